@@ -54,9 +54,9 @@ EventLoop::~EventLoop() {
     _channel->_closed = true;
     _channel->_posted.clear();
   }
-  for (auto& t : _timers) {
-    t->active = false;
-    t->loop = nullptr;
+  for (auto& e : _timers) {
+    e.timer->active = false;
+    e.timer->loop = nullptr;
   }
   _timers.clear();
   _microtasks.clear();
@@ -97,10 +97,16 @@ std::shared_ptr<TimerState> EventLoop::addTimer(Duration delay, std::function<vo
   t->seq = _timerSeq++;
   t->fn = std::move(fn);
   t->zone = Zone::current();
-  _timers.push_back(t);
-  std::push_heap(_timers.begin(), _timers.end(), TimerOrder{});
+  pushTimer(t);
   ++_activeTimers;
   return t;
+}
+
+void EventLoop::pushTimer(std::shared_ptr<TimerState> t) {
+  int64_t due = t->due;
+  uint64_t seq = t->seq;
+  _timers.push_back(TimerEntry{due, seq, std::move(t)});
+  std::push_heap(_timers.begin(), _timers.end(), TimerOrder{});
 }
 
 void EventLoop::cancelTimer(TimerState& t) {
@@ -137,17 +143,17 @@ bool EventLoop::drainPosted() {
 }
 
 int64_t EventLoop::nextTimerDue() {
-  while (!_timers.empty() && !_timers.front()->active) {
+  while (!_timers.empty() && !_timers.front().timer->active) {
     std::pop_heap(_timers.begin(), _timers.end(), TimerOrder{});
     _timers.pop_back();
   }
-  return _timers.empty() ? INT64_MAX : _timers.front()->due;
+  return _timers.empty() ? INT64_MAX : _timers.front().due;
 }
 
 bool EventLoop::fireNextDueTimer(int64_t upTo) {
   if (nextTimerDue() > upTo) return false;
   std::pop_heap(_timers.begin(), _timers.end(), TimerOrder{});
-  std::shared_ptr<TimerState> t = std::move(_timers.back());
+  std::shared_ptr<TimerState> t = std::move(_timers.back().timer);
   _timers.pop_back();
   ++t->tick;
   if (t->period < 0) {
@@ -163,8 +169,7 @@ bool EventLoop::fireNextDueTimer(int64_t upTo) {
     if (elapsedTicks > t->tick) t->tick = elapsedTicks;
     t->due = t->start + (t->tick + 1) * period;
     t->seq = _timerSeq++;
-    _timers.push_back(t);
-    std::push_heap(_timers.begin(), _timers.end(), TimerOrder{});
+    pushTimer(t);
     auto fn = t->fn;  // the callback may cancel the timer, which drops t->fn
     Task task{std::move(fn), t->zone};
     task.run();

@@ -113,12 +113,19 @@ class EventLoop {
   EventLoop* _previousCurrent = nullptr;
   std::shared_ptr<LoopChannel> _channel;
   std::deque<Task> _microtasks;
+  // Due time and sequence are copied into the entry so heap moves never chase pointers.
+  struct TimerEntry {
+    int64_t due;
+    uint64_t seq;
+    std::shared_ptr<TimerState> timer;
+  };
   struct TimerOrder {
-    bool operator()(const std::shared_ptr<TimerState>& a, const std::shared_ptr<TimerState>& b) const {
-      return a->due != b->due ? a->due > b->due : a->seq > b->seq;
+    bool operator()(const TimerEntry& a, const TimerEntry& b) const {
+      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
     }
   };
-  std::vector<std::shared_ptr<TimerState>> _timers;  // a heap by TimerOrder
+  void pushTimer(std::shared_ptr<TimerState> t);
+  std::vector<TimerEntry> _timers;  // a heap by TimerOrder
   uint64_t _timerSeq = 0;
   size_t _activeTimers = 0;
   int _pendingExternal = 0;
