@@ -1,7 +1,27 @@
-// The desktop host: starts the event loop and the app library, as the phone's host app did.
+// The desktop host: starts the event loop and runs the app library inside a guarded zone, as the phone's host app
+// started the engine that called the app's entry point.
 #include <cstdio>
 
+#include "platform/runtime/event_loop.h"
+#include "platform/runtime/future.h"
+
+namespace {
+
+rt::Future<void> startApp() {
+  std::puts("Direra desktop host: event loop running; the app library's screens are not wired to a window yet.");
+  co_return;
+}
+
+}  // namespace
+
 int main() {
-  std::puts("Direra desktop host: the app library is not wired to a window yet.");
-  return 0;
+  rt::EventLoop loop(std::make_shared<rt::RealClock>());
+  int failures = 0;
+  rt::runGuarded([] { rt::unawaited(startApp()); },
+                 [&failures](std::exception_ptr e) {
+                   ++failures;
+                   std::fprintf(stderr, "Unhandled Error: %s\n", rt::describeError(e).c_str());
+                 });
+  loop.run();
+  return failures == 0 ? 0 : 1;
 }
