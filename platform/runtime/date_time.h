@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,7 @@ class DateTime {
   // Local date-time from calendar fields. Out-of-range fields roll over as calendar arithmetic does
   // (month 13 is January of the next year, day 0 the last day of the previous month, hour 24 the next day...).
   // A wall time skipped by a daylight-saving change moves forward by the gap; a repeated one takes the earlier instant.
+  // Throws std::out_of_range outside the language's range (±100,000,000 days around 1970).
   DateTime(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
            int microsecond = 0);
   static DateTime utc(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
@@ -34,6 +36,8 @@ class DateTime {
   static DateTime fromMicrosecondsSinceEpoch(int64_t us, bool isUtc = false);
   // ISO 8601 forms the app's language accepted ("2024-03-01", "2024-03-01 10:20:30.123456",
   // "2024-03-01T10:20:30Z", "+05:30" offsets, "20240301T102030"); a "Z" or offset gives a UTC value.
+  // Leniently, as there: out-of-range fields roll over ("2024-02-30" is 2024-03-01); digits past the
+  // sixth of a fraction are dropped.
   static DateTime parse(std::string_view text);  // throws FormatException
   static std::optional<DateTime> tryParse(std::string_view text);
 
@@ -64,6 +68,7 @@ class DateTime {
   int compareTo(const DateTime& o) const { return _us < o._us ? -1 : (_us > o._us ? 1 : 0); }
   // Equal when the same instant and the same UTC flag, as the app's language compared them.
   bool operator==(const DateTime& o) const { return _us == o._us && _utc == o._utc; }
+  size_t hashCode() const { return std::hash<int64_t>()(_us); }
 
   // "2024-03-01T10:20:30.123456" (+ "Z" for UTC); milliseconds only when there are no extra microseconds.
   std::string toIso8601String() const;
@@ -81,6 +86,15 @@ class DateTime {
 void setLocalTimeZone(const std::string& ianaName);
 std::string localTimeZoneName();
 
+// The offset and abbreviation of a named zone at an instant (microseconds since the epoch, UTC), with the
+// zone's rule applied past its last listed change. Throws std::invalid_argument for an unknown name.
+struct ZoneOffset {
+  Duration offset;
+  std::string abbreviation;  // "CET", "CEST", "+0530"...
+};
+ZoneOffset zoneOffsetAt(const std::string& ianaName, int64_t utcMicros);
+bool isKnownTimeZone(const std::string& ianaName);
+
 // While alive, local fields use `ianaName`; the previous zone comes back when it ends. For tests.
 class ScopedTimeZone {
  public:
@@ -94,3 +108,8 @@ class ScopedTimeZone {
 };
 
 }  // namespace rt
+
+template <>
+struct std::hash<rt::DateTime> {
+  size_t operator()(const rt::DateTime& d) const noexcept { return d.hashCode(); }
+};

@@ -1,0 +1,38 @@
+// A debug time offset a test sets at will, installed as the app clock's source while the object lives.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "lib/util/datetime.h"
+
+namespace direra::testing {
+
+class FakeTimeOffsetSource final : public TimeOffsetSource {
+ public:
+  rt::Duration debugTimeOffset() const override {
+    return rt::Duration::microseconds(_offsetMicros.load(std::memory_order_acquire));
+  }
+  void setOffset(rt::Duration offset) { _offsetMicros.store(offset.inMicroseconds(), std::memory_order_release); }
+
+ private:
+  std::atomic<int64_t> _offsetMicros{0};
+};
+
+// Installs a FakeTimeOffsetSource and puts the previous source back at the end of the scope.
+class ScopedFakeTimeOffset {
+ public:
+  ScopedFakeTimeOffset() : _previous(setTimeOffsetSource(_source)) {}
+  ~ScopedFakeTimeOffset() { setTimeOffsetSource(_previous); }
+  ScopedFakeTimeOffset(const ScopedFakeTimeOffset&) = delete;
+  ScopedFakeTimeOffset& operator=(const ScopedFakeTimeOffset&) = delete;
+
+  void setOffset(rt::Duration offset) { _source->setOffset(offset); }
+  FakeTimeOffsetSource& source() { return *_source; }
+
+ private:
+  std::shared_ptr<FakeTimeOffsetSource> _source = std::make_shared<FakeTimeOffsetSource>();
+  std::shared_ptr<TimeOffsetSource> _previous;
+};
+
+}  // namespace direra::testing
