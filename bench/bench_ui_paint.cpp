@@ -1,0 +1,134 @@
+// Painting a phone-sized frame (375 × 812 logical pixels at pixel ratio 3): 500 rounded cards with drop
+// shadows and 200 text runs, drawn directly, replayed from a recorded picture, and while scrolling (every
+// frame moves by a fraction of a pixel, so no blurred shadow can be reused from the previous frame).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/painting/box_shadow.h"
+#include "platform/ui/painting/cairo_canvas.h"
+#include "platform/ui/painting/picture.h"
+#include "platform/ui/painting/text/paragraph.h"
+
+namespace {
+
+using namespace ui;
+
+constexpr Size kScreen(375, 812);
+constexpr double kRatio = 3.0;
+
+struct Card {
+  Rect rect;
+  Color color;
+};
+
+struct Scene {
+  std::vector<Card> cards;
+  std::vector<std::pair<std::shared_ptr<Paragraph>, Offset>> texts;
+};
+
+// A fixed, varied layout: cards of a few sizes scattered over the screen (a deterministic sequence, no RNG).
+const Scene& scene() {
+  static const Scene s = [] {
+    Scene sc;
+    const Size sizes[] = {{343, 72}, {160, 96}, {104, 104}, {72, 40}, {240, 56}};
+    const Color colors[] = {Color(0xFFFFFFFF), Color(0xFFFFF3E0), Color(0xFFE3F2FD), Color(0xFFE8F5E9)};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < 500; ++i) {
+      Size sz = sizes[i % 5];
+      double x = 16 + next() * (kScreen.width - 32 - sz.width);
+      double y = next() * (kScreen.height - sz.height);
+      sc.cards.push_back({Rect::fromLTWH(std::round(x), std::round(y), sz.width, sz.height), colors[i % 4]});
+    }
+    const char* words[] = {"Drink a glass of water", "Stretch for 5 minutes", "Journal", "Energy +12",
+                           "Take a walk outside", "Breathe 🙂", "Streak: 14 days", "Call a friend"};
+    for (int i = 0; i < 200; ++i) {
+      ParagraphBuilder b(ParagraphStyle{.maxLines = 1, .ellipsis = "…"});
+      b.pushStyle(TextStyle{.color = Color(0xFF212121), .fontFamily = "Rubik", .fontSize = i % 3 == 0 ? 16.0 : 14.0,
+                            .fontWeight = i % 4 == 0 ? FontWeight::w500 : FontWeight::w400});
+      b.addText(std::string(words[i % 8]) + " " + std::to_string(i));
+      auto p = b.build();
+      p->layout({200});
+      const Card& host = sc.cards[size_t(i) * 5 % sc.cards.size()];
+      sc.texts.emplace_back(p, host.rect.topLeft() + Offset(12, 10));
+    }
+    return sc;
+  }();
+  return s;
+}
+
+void drawFrame(Canvas& c, double scroll) {
+  const Scene& s = scene();
+  c.drawColor(Color(0xFFF5F5F5));
+  c.save();
+  c.translate(0, scroll);
+  const BoxShadow shadow{.color = Color(0x33000000), .offset = Offset(0, 4), .blurRadius = 12};
+  const BorderRadius radius = BorderRadius::circular(16);
+  for (const Card& card : s.cards) {
+    shadow.paint(c, card.rect, radius);
+    c.drawRRect(radius.toRRect(card.rect), Paint{.color = card.color});
+  }
+  for (const auto& [paragraph, offset] : s.texts) c.drawParagraph(*paragraph, offset);
+  c.restore();
+}
+
+void setFps(benchmark::State& state) {
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FrameDirect(benchmark::State& state) {
+  scene();
+  for (auto _ : state) {
+    CairoCanvas canvas(kScreen, kRatio);
+    drawFrame(canvas, 0);
+    benchmark::DoNotOptimize(canvas.context());
+  }
+  setFps(state);
+}
+BENCHMARK(BM_FrameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameFromPicture(benchmark::State& state) {
+  PictureRecorder recorder;
+  drawFrame(recorder.beginRecording(), 0);
+  Picture picture = recorder.endRecording();
+  for (auto _ : state) {
+    CairoCanvas canvas(kScreen, kRatio);
+    picture.playback(canvas);
+    benchmark::DoNotOptimize(canvas.context());
+  }
+  setFps(state);
+}
+BENCHMARK(BM_FrameFromPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every frame at a new sub-pixel scroll position: the shadow masks are blurred afresh.
+void BM_FrameDirectScrolling(benchmark::State& state) {
+  scene();
+  double scroll = 0;
+  for (auto _ : state) {
+    CairoCanvas canvas(kScreen, kRatio);
+    scroll -= 0.37;
+    drawFrame(canvas, scroll);
+    benchmark::DoNotOptimize(canvas.context());
+  }
+  setFps(state);
+}
+BENCHMARK(BM_FrameDirectScrolling)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordFrame(benchmark::State& state) {
+  scene();
+  for (auto _ : state) {
+    PictureRecorder recorder;
+    drawFrame(recorder.beginRecording(), 0);
+    Picture picture = recorder.endRecording();
+    benchmark::DoNotOptimize(picture.ops().size());
+  }
+}
+BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Images: PNG round trip, JPEG decode, and clear errors for bytes that are not a usable image.
+#include "platform/ui/painting/image.h"
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "test/platform/ui/painting/pixel_probe.h"
+
+namespace ui {
+namespace {
+
+std::vector<uint8_t> encodeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = w;
+  cinfo.image_height = h;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(size_t(w) * 3);
+  for (int x = 0; x < w; ++x) row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  free(out);
+  return bytes;
+}
+
+TEST(Image, PngRoundTripKeepsStraightAlpha) {
+  std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 64};
+  Image img = Image::fromRgba(2, 2, rgba);
+  Image back = Image::decode(img.encodePng());
+  ASSERT_EQ(back.width(), 2);
+  EXPECT_EQ(back.pixelAt(0, 0), Color(0xFFFF0000));
+  EXPECT_TRUE(testing::pixelNear(back, 1, 0, Color(0x8000FF00), 1));
+  EXPECT_EQ(back.pixelAt(0, 1).alpha(), 0);
+  EXPECT_TRUE(testing::pixelNear(back, 1, 1, Color(0x400A141E), 3));
+  EXPECT_EQ(back.pixelAt(5, 5), Color(0));  // outside
+}
+
+TEST(Image, JpegDecodes) {
+  Image img = Image::decode(encodeJpeg(16, 8, 200, 100, 50));
+  EXPECT_EQ(img.width(), 16);
+  EXPECT_EQ(img.height(), 8);
+  EXPECT_TRUE(testing::pixelNear(img, 5, 5, Color::fromARGB(255, 200, 100, 50), 3));
+}
+
+TEST(Image, BadBytesGiveAClearError) {
+  std::vector<uint8_t> png = Image::filled(4, 4, Color(0xFF00FF00)).encodePng();
+  std::vector<uint8_t> jpeg = encodeJpeg(8, 8, 1, 2, 3);
+  std::vector<uint8_t> forged = png;
+  forged[16] = 0x7F;  // width claims two billion pixels
+  std::vector<std::vector<uint8_t>> cases = {
+      {},
+      {1, 2, 3, 4},
+      std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2),
+      std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20),
+      forged,
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_THROW(Image::decode(cases[i]), ImageDecodeError) << "case " << i;
+  }
+  EXPECT_THROW(Image::load("/nonexistent/file.png"), ImageDecodeError);
+}
+
+}  // namespace
+}  // namespace ui
