@@ -33,6 +33,10 @@ class MarluneDate {
   int month() const { return _dateTime.month(); }
   int day() const { return _dateTime.day(); }
   int weekday() const { return _dateTime.weekday(); }  // rt::DateTime::monday (1) ... sunday (7)
+  // "Mon" ... "Sun".
+  std::string labelOfDay() const;
+  // This day is the app's today (getTodaysDate: the start-of-day hour and the debug offset count).
+  bool isToday() const;
 
   struct ToDateTimeOptions {
     bool utc = false;

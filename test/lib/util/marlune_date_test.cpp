@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_set>
 
+#include "lib/util/marlune_date_adapter.h"
+#include "platform/boxstore/binary_io.h"
 #include "platform/runtime/clock.h"
 #include "test/support/fake_time_offset_source.h"
 
@@ -150,6 +152,35 @@ TEST(MarluneDateTest, TodayIsTheLocalDateOfTheAppClock) {
     EXPECT_EQ(MarluneDate::today(), MarluneDate(2024, 3, 1));
   }
   rt::setClock(previousClock);
+}
+
+TEST(MarluneDateTest, BoxAdapterRoundTripsAndRefusesCorruptDays) {
+  boxstore::TypeRegistry registry;
+  registry.add(std::make_shared<MarluneDateAdapter>());
+  ASSERT_TRUE(registry.isRegistered(116));
+  for (const MarluneDate& day : {MarluneDate(2024, 2, 29), MarluneDate(1, 1, 1), MarluneDate(987, 12, 31)}) {
+    std::vector<uint8_t> bytes;
+    boxstore::BinaryWriter writer(registry, bytes);
+    writer.write(day);
+    EXPECT_EQ(bytes.front(), boxstore::tag::firstTypeId + kMarluneDateTypeId);
+    boxstore::BinaryReader reader(registry, bytes);
+    EXPECT_EQ(reader.read<MarluneDate>(), day) << day.toDateString();
+  }
+  // A stored month of 13 is corruption, not January of the next year.
+  std::vector<uint8_t> bytes;
+  boxstore::BinaryWriter writer(registry, bytes);
+  writer.writeByte(boxstore::tag::firstTypeId + kMarluneDateTypeId);
+  writer.writeFieldCount(3);
+  writer.writeField(0, int64_t{2024});
+  writer.writeField(1, int64_t{13});
+  writer.writeField(2, int64_t{1});
+  boxstore::BinaryReader reader(registry, bytes);
+  EXPECT_THROW(reader.readValue(), boxstore::TypeError);
+}
+
+TEST(MarluneDateTest, LabelOfDay) {
+  const char* labels[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(MarluneDate(2024, 3, 25 + i).labelOfDay(), labels[i]);
 }
 
 }  // namespace
