@@ -9,6 +9,7 @@
 #include "lib/util/datetime.h"
 #include "lib/util/marlune_date.h"
 #include "platform/runtime/clock.h"
+#include "test/support/app_clock_fixture.h"
 #include "test/support/fake_time_offset_source.h"
 #include "test/support/fake_util_sources.h"
 
@@ -17,20 +18,7 @@ namespace {
 
 using rt::DateTime;
 
-class DateFormatTest : public ::testing::Test {
- protected:
-  void SetUp() override { _previousClock = rt::setClock(_clock); }
-  void TearDown() override { rt::setClock(_previousClock); }
-  void setNowLocal(int y, int mo, int d, int h, int mi = 0) {
-    _clock->setNowMicros(DateTime(y, mo, d, h, mi).microsecondsSinceEpoch());
-  }
-
-  rt::ScopedTimeZone _zone{"Europe/Berlin"};
-  std::shared_ptr<rt::FakeClock> _clock = std::make_shared<rt::FakeClock>();
-  std::shared_ptr<rt::Clock> _previousClock;
-  testing::ScopedFakeTimeOffset _offset;
-  testing::ScopedWakeUpTime _wakeUp;
-};
+class DateFormatTest : public testing::BerlinAppClockTest {};
 
 // Date-times that stress the forms: daylight-saving days, a leap day, small and late years, UTC values,
 // fractions of a second.

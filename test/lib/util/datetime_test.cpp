@@ -3,30 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/clock.h"
+#include "test/support/app_clock_fixture.h"
 #include "test/support/fake_time_offset_source.h"
 #include "test/support/fake_util_sources.h"
 
 namespace direra {
 namespace {
 
-class AppClockTest : public ::testing::Test {
- protected:
-  void SetUp() override { _previousClock = rt::setClock(_clock); }
-  void TearDown() override { rt::setClock(_previousClock); }
-
-  void setNowUtc(int y, int mo, int d, int h, int mi = 0) {
-    _clock->setNowMicros(rt::DateTime::utc(y, mo, d, h, mi).microsecondsSinceEpoch());
-  }
-  // Local wall-clock time in the current zone (a repeated hour takes its first instant).
-  void setNowLocal(int y, int mo, int d, int h, int mi = 0) {
-    _clock->setNowMicros(rt::DateTime(y, mo, d, h, mi).microsecondsSinceEpoch());
-  }
-
-  std::shared_ptr<rt::FakeClock> _clock = std::make_shared<rt::FakeClock>();
-  std::shared_ptr<rt::Clock> _previousClock;
-  testing::ScopedFakeTimeOffset _offset;
-  testing::ScopedWakeUpTime _wakeUp;
-};
+class AppClockTest : public testing::AppClockTest {};
 
 TEST_F(AppClockTest, CurrentTimeReadsTheRuntimeClockPlusTheDebugOffset) {
   setNowUtc(2024, 3, 1, 10);

@@ -8,6 +8,7 @@
 
 #include "lib/util/datetime.h"
 #include "platform/runtime/clock.h"
+#include "test/support/app_clock_fixture.h"
 #include "test/support/fake_time_offset_source.h"
 #include "test/support/fake_util_sources.h"
 
@@ -122,19 +123,8 @@ TEST(StableStringHashTest, MatchesFnv1aOverUtf16Units) {
   for (const auto& [text, hash] : cases) EXPECT_EQ(stableStringHash(text), hash) << text;
 }
 
-class SeedNumberTest : public ::testing::Test {
+class SeedNumberTest : public testing::BerlinAppClockTest {
  protected:
-  void SetUp() override { _previousClock = rt::setClock(_clock); }
-  void TearDown() override { rt::setClock(_previousClock); }
-  void setNowLocal(int y, int mo, int d, int h, int mi = 0) {
-    _clock->setNowMicros(rt::DateTime(y, mo, d, h, mi).microsecondsSinceEpoch());
-  }
-
-  rt::ScopedTimeZone _zone{"Europe/Berlin"};
-  std::shared_ptr<rt::FakeClock> _clock = std::make_shared<rt::FakeClock>();
-  std::shared_ptr<rt::Clock> _previousClock;
-  testing::ScopedFakeTimeOffset _offset;
-  testing::ScopedWakeUpTime _wakeUp;
   testing::ScopedCurrentPet _pet;
 };
 
