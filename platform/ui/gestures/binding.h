@@ -1,0 +1,58 @@
+// Where pointer events enter the toolkit: hit test at pointer down, deliver every event of that pointer to the
+// same path (innermost first), then to the recognizers routed for the pointer, then close or sweep its arena.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/ui/gestures/arena.h"
+#include "platform/ui/gestures/events.h"
+#include "platform/ui/gestures/hit_test.h"
+
+namespace ui {
+
+// Per-pointer callbacks for recognizers that track a pointer, called after the hit-test path.
+class PointerRouter {
+ public:
+  using Route = std::function<void(const PointerEvent&)>;
+  uint64_t addRoute(int pointer, Route route);
+  void removeRoute(int pointer, uint64_t id);
+  void route(const PointerEvent& event);
+  size_t routeCount(int pointer) const;
+
+ private:
+  std::map<int, std::vector<std::pair<uint64_t, std::shared_ptr<Route>>>> _routes;
+  uint64_t _next = 1;
+};
+
+class GestureBinding {
+ public:
+  GestureBinding();
+  ~GestureBinding();
+  GestureBinding(const GestureBinding&) = delete;
+  GestureBinding& operator=(const GestureBinding&) = delete;
+
+  // The binding of this thread (the one constructed last on it), or null.
+  static GestureBinding* instance();
+
+  // Fills the path for a global position; set by the owner of the render tree.
+  std::function<void(HitTestResult&, Offset)> hitTestRoot;
+
+  void handlePointerEvent(const PointerEvent& event);
+  HitTestResult hitTest(Offset position);
+
+  PointerRouter& pointerRouter() { return _router; }
+  GestureArenaManager& gestureArena() { return _arena; }
+
+ private:
+  void dispatch(const PointerEvent& event, const HitTestResult& result);
+
+  GestureBinding* _previous = nullptr;
+  PointerRouter _router;
+  GestureArenaManager _arena;
+  std::map<int, HitTestResult> _hitTests;
+};
+
+}  // namespace ui

@@ -1,0 +1,49 @@
+// Pointer events as the toolkit delivers them: one record per change of one pointer (a finger, the mouse),
+// in global logical coordinates, with the local position filled in for each hit-test target.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/runtime/duration.h"
+#include "platform/ui/painting/geometry.h"
+
+namespace ui {
+
+enum class PointerDeviceKind { touch, mouse, stylus, trackpad, unknown };
+enum class PointerEventType { down, move, up, cancel, hover };
+
+// Distance a touch may travel and still count as a tap; beyond it, it is a drag.
+inline constexpr double kTouchSlop = 18.0;
+inline constexpr rt::Duration kLongPressTimeout = rt::Duration::milliseconds(500);
+// The primary button (the touch itself, or the left mouse button).
+inline constexpr int kPrimaryButton = 1;
+
+struct PointerEvent {
+  PointerEventType type = PointerEventType::down;
+  int pointer = 0;
+  PointerDeviceKind kind = PointerDeviceKind::touch;
+  Offset position;  // global
+  Offset delta;     // since the previous event of this pointer
+  int buttons = kPrimaryButton;
+  rt::Duration timeStamp;
+  // Set for each target: the position in its own coordinates.
+  Offset localPosition;
+  // Global to the target's local coordinates (absent: identity).
+  std::optional<Matrix4> transform;
+
+  bool isDown() const { return type == PointerEventType::down; }
+  bool isUp() const { return type == PointerEventType::up; }
+  bool isMove() const { return type == PointerEventType::move; }
+  bool isCancel() const { return type == PointerEventType::cancel; }
+  // The same event seen by a target whose global-to-local transform is `t`.
+  PointerEvent transformed(const std::optional<Matrix4>& t) const {
+    PointerEvent e = *this;
+    e.transform = t;
+    e.localPosition = t ? t->transformPoint(position) : position;
+    return e;
+  }
+  std::string toString() const;
+};
+
+}  // namespace ui

@@ -1,0 +1,188 @@
+// The render tree's base: a node that is laid out, painted and hit tested, with the bookkeeping that lets a
+// change mark only what it affects (relayout boundaries stop layout marks from climbing; repaint boundaries
+// keep a recorded picture of their subtree). The PipelineOwner flushes dirty layout and produces the frame's
+// picture; the PaintingContext wraps the canvas with the push* helpers painters use.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/gestures/hit_test.h"
+#include "platform/ui/painting/canvas.h"
+#include "platform/ui/painting/picture.h"
+#include "platform/ui/rendering/directional.h"
+#include "platform/ui/rendering/semantics.h"
+
+namespace ui {
+
+class Element;
+class PipelineOwner;
+class PaintingContext;
+class RenderObject;
+
+class ParentData {
+ public:
+  virtual ~ParentData() = default;
+};
+
+class BoxParentData : public ParentData {
+ public:
+  Offset offset;
+};
+
+class RenderObject : public HitTestTarget {
+ public:
+  RenderObject() = default;
+  ~RenderObject() override;
+  RenderObject(const RenderObject&) = delete;
+  RenderObject& operator=(const RenderObject&) = delete;
+
+  RenderObject* parent() const { return _parent; }
+  int depth() const { return _depth; }
+  ParentData* parentData() const { return _parentData.get(); }
+  template <class T>
+  T& parentDataAs() {
+    return static_cast<T&>(*_parentData);
+  }
+  void setParentData(std::unique_ptr<ParentData> data) { _parentData = std::move(data); }
+  // Gives a child the parent data this kind of parent keeps.
+  virtual void setupParentData(RenderObject& child);
+  virtual void visitChildren(const std::function<void(RenderObject&)>& visitor) const { (void)visitor; }
+
+  // ---- tree ----
+  PipelineOwner* owner() const { return _owner; }
+  bool attached() const { return _owner != nullptr; }
+  virtual void attach(PipelineOwner& owner);
+  virtual void detach();
+
+  // ---- layout ----
+  bool needsLayout() const { return _needsLayout; }
+  virtual void markNeedsLayout();
+  void markParentNeedsLayout();
+  // Lays out again with the constraints of the last layout (a relayout boundary being flushed).
+  virtual void layoutWithoutResize() = 0;
+  // A box whose size depends only on its constraints computes it in performResize.
+  virtual bool sizedByParent() const { return false; }
+  virtual void performLayout() = 0;
+  bool isRelayoutBoundary() const { return _relayoutBoundary == this; }
+
+  // ---- paint ----
+  bool needsPaint() const { return _needsPaint; }
+  void markNeedsPaint();
+  // A repaint boundary records its subtree into a picture that is replayed while nothing below changes.
+  virtual bool isRepaintBoundary() const { return false; }
+  virtual void paint(PaintingContext& context, Offset offset) {
+    (void)context;
+    (void)offset;
+  }
+  // The child's coordinates to this object's, added onto `transform`.
+  virtual void applyPaintTransform(const RenderObject& child, Matrix4& transform) const {
+    (void)child;
+    (void)transform;
+  }
+  // This object's coordinates to the ancestor's (null: the root's).
+  Matrix4 getTransformTo(const RenderObject* ancestor) const;
+  virtual Rect paintBounds() const = 0;
+  virtual Rect semanticBounds() const = 0;
+  // Whether the frame painted this object (offstage subtrees are not painted).
+  bool wasPainted() const { return _wasPainted; }
+
+  // ---- semantics ----
+  virtual void describeSemanticsConfiguration(SemanticsConfiguration& config) const { (void)config; }
+  // Children in the order the semantics tree lists them (paint order by default).
+  virtual void visitChildrenForSemantics(const std::function<void(RenderObject&)>& visitor) const {
+    visitChildren(visitor);
+  }
+
+  // ---- events ----
+  void handleEvent(const PointerEvent& event, const HitTestEntry& entry) override {
+    (void)event;
+    (void)entry;
+  }
+
+  // The element that made this object (for finders and error messages).
+  Element* debugCreator = nullptr;
+  virtual std::string typeName() const;
+  // The subtree, one object per line.
+  std::string toStringDeep(int indent = 0) const;
+  virtual std::string describeSelf() const { return typeName(); }
+
+ protected:
+  void adoptChild(RenderObject& child);
+  void dropChild(RenderObject& child);
+  // Layout bookkeeping shared by every protocol (boxes now, slivers later).
+  bool shouldSkipLayout(bool parentUsesSize, bool tightOrSizedByParent, bool constraintsChanged);
+  void didLayout() {
+    _needsLayout = false;
+    markNeedsPaint();
+  }
+  // Cleans cached measures (intrinsics, baselines); returns whether any were cached.
+  virtual bool clearLayoutCaches() { return false; }
+
+ private:
+  friend class PaintingContext;
+  friend class PipelineOwner;
+  void redepthChild(RenderObject& child);
+
+  RenderObject* _parent = nullptr;
+  std::unique_ptr<ParentData> _parentData;
+  PipelineOwner* _owner = nullptr;
+  int _depth = 0;
+  RenderObject* _relayoutBoundary = nullptr;
+  bool _needsLayout = true;
+  bool _needsPaint = true;
+  bool _wasPainted = false;
+  Picture _layer;  // a repaint boundary's recording
+};
+
+// Paints one object tree: a canvas plus the helpers that save, clip, transform and fade children.
+class PaintingContext {
+ public:
+  explicit PaintingContext(Canvas& canvas) : _canvas(&canvas) {}
+  Canvas& canvas() { return *_canvas; }
+
+  void paintChild(RenderObject& child, Offset offset);
+  using Painter = std::function<void(PaintingContext&, Offset)>;
+  void pushClipRect(Offset offset, const Rect& clipRect, const Painter& painter, Clip clipBehavior = Clip::hardEdge);
+  void pushClipRRect(Offset offset, const RRect& clipRRect, const Painter& painter, Clip clipBehavior = Clip::antiAlias);
+  void pushClipPath(Offset offset, const Path& clipPath, const Painter& painter, Clip clipBehavior = Clip::antiAlias);
+  void pushTransform(Offset offset, const Matrix4& transform, const Painter& painter);
+  // alpha 0..255 over the painter's output.
+  void pushOpacity(Offset offset, int alpha, const Painter& painter, std::optional<Rect> bounds = std::nullopt);
+
+ private:
+  Canvas* _canvas;
+};
+
+class PipelineOwner {
+ public:
+  // Called when something needs a new frame (layout or paint is dirty).
+  std::function<void()> onNeedVisualUpdate;
+
+  void setRootNode(RenderObject* root);
+  RenderObject* rootNode() const { return _root; }
+  void requestVisualUpdate() {
+    if (onNeedVisualUpdate) onNeedVisualUpdate();
+  }
+  void addNodeNeedingLayout(RenderObject& node);
+  void removeNodeNeedingLayout(RenderObject& node);
+  void flushLayout();
+  bool debugDoingLayout() const { return _doingLayout; }
+  // Records the root's painting when anything changed since the last frame; returns whether it did.
+  bool flushPaint();
+  // The picture of the last painted frame, in logical pixels.
+  const Picture& lastFrame() const { return _frame; }
+  int layoutCount() const { return _layoutCount; }
+
+ private:
+  RenderObject* _root = nullptr;
+  std::vector<RenderObject*> _nodesNeedingLayout;
+  bool _doingLayout = false;
+  Picture _frame;
+  int _layoutCount = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,222 @@
+#include "platform/ui/testing/widget_tester.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/ui/painting/cairo_canvas.h"
+
+namespace ui::testing {
+
+GoldenResult compareWithGolden(const Image& actual, const std::string& goldenPath, int tolerance) {
+  namespace fs = std::filesystem;
+  const char* update = std::getenv("DIRERA_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    fs::create_directories(fs::path(goldenPath).parent_path());
+    actual.writePng(goldenPath);
+    return {true, "golden written"};
+  }
+  std::string actualPath = fs::path(goldenPath).replace_extension("").string() + ".actual.png";
+  auto fail = [&](const std::string& why) {
+    try {
+      actual.writePng(actualPath);
+    } catch (...) {
+    }
+    return GoldenResult{false, why + " (actual image: " + actualPath + ")"};
+  };
+  Image golden;
+  try {
+    golden = Image::load(goldenPath);
+  } catch (const std::exception& e) {
+    return fail(std::string("cannot read golden ") + goldenPath + ": " + e.what());
+  }
+  if (golden.width() != actual.width() || golden.height() != actual.height()) {
+    std::ostringstream s;
+    s << "size " << actual.width() << "x" << actual.height() << " differs from golden " << golden.width() << "x"
+      << golden.height();
+    return fail(s.str());
+  }
+  auto a = actual.toRgba(), g = golden.toRgba();
+  size_t bad = 0, firstBad = 0;
+  int worst = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    int d = std::abs(int(a[i]) - int(g[i]));
+    if (d > tolerance) {
+      if (bad == 0) firstBad = i / 4;
+      ++bad;
+      worst = std::max(worst, d);
+    }
+  }
+  if (bad == 0) return {true, ""};
+  std::ostringstream s;
+  s << bad << " channel values differ by more than " << tolerance << " (worst " << worst << "), first at pixel ("
+    << firstBad % actual.width() << ", " << firstBad / actual.width() << ")";
+  return fail(s.str());
+}
+
+void TestGesture::moveTo(Offset position) {
+  PointerEvent e;
+  e.type = PointerEventType::move;
+  e.pointer = _pointer;
+  e.delta = position - _position;
+  e.position = position;
+  _position = position;
+  _tester->sendEvent(e);
+}
+
+void TestGesture::up() {
+  PointerEvent e;
+  e.type = PointerEventType::up;
+  e.pointer = _pointer;
+  e.position = _position;
+  _tester->sendEvent(e);
+}
+
+void TestGesture::cancel() {
+  PointerEvent e;
+  e.type = PointerEventType::cancel;
+  e.pointer = _pointer;
+  e.position = _position;
+  _tester->sendEvent(e);
+}
+
+WidgetTester::WidgetTester() : WidgetTester(Options{}) {}
+
+WidgetTester::WidgetTester(Options options)
+    : _options(options),
+      _clock(std::make_shared<rt::FakeClock>(options.startMicrosSinceEpoch)),
+      _loop(std::make_unique<rt::EventLoop>(_clock)),
+      _errors(std::make_shared<std::vector<std::exception_ptr>>()) {
+  _startMonotonic = _clock->monotonicMicros();
+  MediaQueryData platform;
+  platform.size = options.size;
+  platform.devicePixelRatio = options.devicePixelRatio;
+  _binding = std::make_unique<WidgetsBinding>(WidgetsBinding::Options{platform, false});
+  auto errors = _errors;
+  _previousHandler = setFrameworkErrorHandler([errors](std::exception_ptr e, const std::string&) { errors->push_back(e); });
+}
+
+WidgetTester::~WidgetTester() {
+  _binding.reset();
+  setFrameworkErrorHandler(std::move(_previousHandler));
+  _loop.reset();
+}
+
+rt::Duration WidgetTester::now() const { return rt::Duration::microseconds(_clock->monotonicMicros() - _startMonotonic); }
+
+void WidgetTester::drawFrame() {
+  _loop->flushMicrotasks();
+  _binding->scheduler().handleFrame();
+  _loop->flushMicrotasks();
+}
+
+void WidgetTester::pumpWidget(WidgetRef widget, rt::Duration duration) {
+  _binding->runApp(std::move(widget));
+  pump(duration);
+}
+
+void WidgetTester::elapse(rt::Duration duration) {
+  if (duration > rt::Duration::zero()) _loop->elapse(duration);
+  else _loop->runUntilIdle();
+}
+
+void WidgetTester::pump(rt::Duration duration) {
+  elapse(duration);
+  drawFrame();
+}
+
+int WidgetTester::pumpAndSettle(rt::Duration step, rt::Duration timeout) {
+  int count = 0;
+  rt::Duration spent;
+  do {
+    if (spent > timeout) throw std::runtime_error("pumpAndSettle timed out");
+    pump(step);
+    spent = spent + step;
+    ++count;
+  } while (_binding->scheduler().hasScheduledFrame());
+  return count;
+}
+
+void WidgetTester::sendEvent(PointerEvent event) {
+  event.timeStamp = now();
+  try {
+    _binding->handlePointerEvent(event);
+  } catch (...) {
+    _errors->push_back(std::current_exception());
+  }
+  _loop->flushMicrotasks();
+}
+
+TestGesture WidgetTester::startGesture(Offset position) {
+  int pointer = _nextPointer++;
+  PointerEvent e;
+  e.type = PointerEventType::down;
+  e.pointer = pointer;
+  e.position = position;
+  sendEvent(e);
+  return TestGesture(this, pointer, position);
+}
+
+void WidgetTester::tapAt(Offset position) {
+  TestGesture g = startGesture(position);
+  g.up();
+}
+
+void WidgetTester::tap(const Finder& finder) { tapAt(getCenter(finder)); }
+
+void WidgetTester::longPressAt(Offset position) {
+  TestGesture g = startGesture(position);
+  pump(kLongPressTimeout + rt::Duration::milliseconds(100));
+  g.up();
+}
+
+void WidgetTester::longPress(const Finder& finder) { longPressAt(getCenter(finder)); }
+
+Rect WidgetTester::getRect(const Finder& finder) const {
+  Element& e = finder.single();
+  auto* box = dynamic_cast<RenderBox*>(e.findRenderObject());
+  if (!box || !box->hasSize()) throw std::runtime_error("No laid-out box for " + finder.description());
+  return box->getTransformTo(nullptr).transformRect(Offset() & box->size());
+}
+
+std::optional<SemanticsNode> WidgetTester::getSemantics(const Finder& finder) const {
+  Element& e = finder.single();
+  std::optional<SemanticsNode> found;
+  SemanticsNode tree = semantics();
+  for (RenderObject* ro = e.findRenderObject(); ro && !found; ro = ro->parent()) {
+    tree.visit([&](const SemanticsNode& n) {
+      if (!found && n.owner == ro) found = n;
+    });
+  }
+  return found;
+}
+
+Image WidgetTester::renderToImage() const {
+  Size s = _binding->renderView().size();
+  return displayList().toImage(int(std::ceil(s.width * _options.devicePixelRatio)),
+                               int(std::ceil(s.height * _options.devicePixelRatio)), _options.devicePixelRatio);
+}
+
+Image WidgetTester::renderToImage(const Finder& finder) const {
+  Rect r = getRect(finder);
+  CairoCanvas canvas(r.size(), _options.devicePixelRatio);
+  canvas.translate(-r.left, -r.top);
+  displayList().playback(canvas);
+  return canvas.toImage();
+}
+
+std::vector<std::exception_ptr> WidgetTester::takeExceptions() {
+  auto out = std::move(*_errors);
+  _errors->clear();
+  return out;
+}
+
+std::exception_ptr WidgetTester::takeException() {
+  if (_errors->empty()) return nullptr;
+  auto e = _errors->front();
+  _errors->erase(_errors->begin());
+  return e;
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,135 @@
+// The widget-test harness: a binding on fake time that pumps a widget at a phone's logical size and pixel
+// ratio (375 × 812 at 3 by default), pumps frames and durations, sends taps and long presses, reads rectangles,
+// the semantics tree and the painted display list, and renders to PNG for golden comparisons.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/clock.h"
+#include "platform/runtime/event_loop.h"
+#include "platform/runtime/future.h"
+#include "platform/ui/painting/image.h"
+#include "platform/ui/testing/finders.h"
+#include "platform/ui/widgets/binding.h"
+
+namespace ui::testing {
+
+struct GoldenResult {
+  bool matches = false;
+  std::string message;  // why not, and where the actual image was written
+  explicit operator bool() const { return matches; }
+};
+
+// Compares with a golden PNG, each channel of each pixel within `tolerance`. On a mismatch the actual image is
+// written beside the golden as NAME.actual.png. With DIRERA_UPDATE_GOLDENS=1 the golden is (re)written instead.
+GoldenResult compareWithGolden(const Image& actual, const std::string& goldenPath, int tolerance = 2);
+
+class WidgetTester;
+
+// A pointer held down by a test.
+class TestGesture {
+ public:
+  void moveTo(Offset position);
+  void moveBy(Offset delta) { moveTo(_position + delta); }
+  void up();
+  void cancel();
+
+ private:
+  friend class WidgetTester;
+  TestGesture(WidgetTester* tester, int pointer, Offset position) : _tester(tester), _pointer(pointer), _position(position) {}
+  WidgetTester* _tester;
+  int _pointer;
+  Offset _position;
+};
+
+class WidgetTester {
+ public:
+  struct Options {
+    Size size = Size(375, 812);
+    double devicePixelRatio = 3.0;
+    // 2024-01-15 12:00:00 UTC.
+    int64_t startMicrosSinceEpoch = 1705320000000000LL;
+  };
+  WidgetTester();
+  explicit WidgetTester(Options options);
+  ~WidgetTester();
+
+  // Shows the widget and draws a frame.
+  void pumpWidget(WidgetRef widget, rt::Duration duration = rt::Duration::zero());
+  // Moves fake time forward (firing timers on the way), then draws a frame.
+  void pump(rt::Duration duration = rt::Duration::zero());
+  // Pumps frames `step` apart until none is scheduled; returns how many. Throws when still busy at the timeout.
+  int pumpAndSettle(rt::Duration step = rt::Duration::milliseconds(100), rt::Duration timeout = rt::Duration::minutes(10));
+  // Moves fake time without drawing a frame.
+  void elapse(rt::Duration duration);
+  // Drives the loop until the future completes (work on background workers included).
+  template <class T>
+  T runAsync(const rt::Future<T>& f) {
+    return _loop->runUntil(f);
+  }
+
+  // ---- input ----
+  void tap(const Finder& finder);
+  void tapAt(Offset position);
+  void longPress(const Finder& finder);
+  void longPressAt(Offset position);
+  TestGesture startGesture(Offset position);
+  void sendEvent(PointerEvent event);
+
+  // ---- reading ----
+  Element& element(const Finder& finder) const { return finder.single(); }
+  template <class W>
+  const W& widget(const Finder& finder) const {
+    return dynamic_cast<const W&>(finder.single().widget());
+  }
+  template <class S>
+  S& state(const Finder& finder) const {
+    return dynamic_cast<S&>(dynamic_cast<StatefulElement&>(finder.single()).state());
+  }
+  template <class R>
+  R& renderObject(const Finder& finder) const {
+    return dynamic_cast<R&>(*finder.single().findRenderObject());
+  }
+  // The found element's box in global logical pixels.
+  Rect getRect(const Finder& finder) const;
+  Size getSize(const Finder& finder) const { return getRect(finder).size(); }
+  Offset getCenter(const Finder& finder) const { return getRect(finder).center(); }
+  Offset getTopLeft(const Finder& finder) const { return getRect(finder).topLeft(); }
+  SemanticsNode semantics() const { return _binding->semanticsTree(); }
+  // The semantics node the found element's render object made (the nearest one above it otherwise).
+  std::optional<SemanticsNode> getSemantics(const Finder& finder) const;
+  const Picture& displayList() const { return _binding->lastFrame(); }
+
+  // The last frame (or the found element's part of it) in device pixels.
+  Image renderToImage() const;
+  Image renderToImage(const Finder& finder) const;
+  GoldenResult matchesGolden(const Finder& finder, const std::string& goldenPath, int tolerance = 2) const {
+    return compareWithGolden(renderToImage(finder), goldenPath, tolerance);
+  }
+
+  // Exceptions reported by the framework (a throwing build, layout or callback), oldest first; clears them.
+  std::vector<std::exception_ptr> takeExceptions();
+  std::exception_ptr takeException();
+
+  WidgetsBinding& binding() { return *_binding; }
+  rt::EventLoop& loop() { return *_loop; }
+  rt::FakeClock& clock() { return *_clock; }
+  rt::Duration now() const;
+
+ private:
+  void drawFrame();
+
+  Options _options;
+  std::shared_ptr<rt::FakeClock> _clock;
+  std::unique_ptr<rt::EventLoop> _loop;
+  std::unique_ptr<WidgetsBinding> _binding;
+  std::shared_ptr<std::vector<std::exception_ptr>> _errors;
+  FrameworkErrorHandler _previousHandler;
+  int64_t _startMonotonic = 0;
+  int _nextPointer = 1;
+};
+
+}  // namespace ui::testing

@@ -1,0 +1,130 @@
+#include "platform/ui/widgets/binding.h"
+
+#include <exception>
+
+namespace ui {
+
+namespace {
+
+thread_local WidgetsBinding* tCurrent = nullptr;
+
+// The root of the element tree: adopts the binding's render view.
+class RootWidget final : public SingleChildRenderObjectWidget {
+ public:
+  RootWidget(RenderView* view, WidgetRef child) : SingleChildRenderObjectWidget({}, std::move(child)), view(view) {}
+  RenderView* view;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override { return nullptr; }
+  std::unique_ptr<Element> createElement() const override;
+};
+
+class RootElement final : public SingleChildRenderObjectElement {
+ public:
+  void mount(Element* parent, Slot slot) override {
+    adoptExternalRenderObject(static_cast<const RootWidget&>(widget()).view);
+    SingleChildRenderObjectElement::mount(parent, slot);
+  }
+};
+
+std::unique_ptr<Element> RootWidget::createElement() const { return std::make_unique<RootElement>(); }
+
+// Provides the platform's screen data to the app and rebuilds when it changes.
+class PlatformMediaQuery final : public StatefulWidget {
+ public:
+  PlatformMediaQuery(std::shared_ptr<ValueNotifier<MediaQueryData>> data, WidgetRef child)
+      : data(std::move(data)), child(std::move(child)) {}
+  std::shared_ptr<ValueNotifier<MediaQueryData>> data;
+  WidgetRef child;
+  std::shared_ptr<State> createState() const override;
+};
+
+class PlatformMediaQueryState final : public StateOf<PlatformMediaQuery> {
+ public:
+  void initState() override {
+    _listener = widget().data->addListener(guard([this] { setState(); }));
+  }
+  void dispose() override { widget().data->removeListener(_listener); }
+  WidgetRef build(BuildContext&) override { return MediaQuery({.data = widget().data->value(), .child = widget().child}); }
+
+ private:
+  ListenerId _listener = 0;
+};
+
+std::shared_ptr<State> PlatformMediaQuery::createState() const { return std::make_shared<PlatformMediaQueryState>(); }
+
+}  // namespace
+
+WidgetsBinding::WidgetsBinding(Options options)
+    : _previous(tCurrent),
+      _scheduler(options.automaticFrames),
+      _renderView(std::make_unique<RenderView>(ViewConfiguration{options.platform.size, options.platform.devicePixelRatio})),
+      _platform(std::make_shared<ValueNotifier<MediaQueryData>>(options.platform)) {
+  tCurrent = this;
+  _buildOwner.onBuildScheduled = [this] { _scheduler.scheduleFrame(); };
+  _pipeline.onNeedVisualUpdate = [this] { _scheduler.scheduleFrame(); };
+  _pipeline.setRootNode(_renderView.get());
+  _gestures.hitTestRoot = [this](HitTestResult& result, Offset position) { _renderView->hitTest(result, position); };
+  _scheduler.addPersistentFrameCallback([this](rt::Duration) { drawFrame(); });
+}
+
+WidgetsBinding::~WidgetsBinding() {
+  teardown();
+  if (tCurrent == this) tCurrent = _previous;
+}
+
+void WidgetsBinding::teardown() {
+  if (!_root) return;
+  std::unique_ptr<Element> root = std::move(_root);
+  // Unmount everything (disposing states) before the render view goes.
+  root->detachRenderObject();
+  _buildOwner.addInactiveForTeardown(std::move(root));
+  _buildOwner.finalizeTree();
+}
+
+WidgetsBinding* WidgetsBinding::instance() { return tCurrent; }
+
+void WidgetsBinding::runApp(WidgetRef app) {
+  WidgetRef wrapped = RootWidget(_renderView.get(), PlatformMediaQuery(_platform, std::move(app)));
+  if (_root) {
+    _buildOwner.buildScope(_root.get(), [&] { _root->update(wrapped); });
+  } else {
+    _root = createElementFor(wrapped);
+    _root->_owner = &_buildOwner;
+    _buildOwner.buildScope(_root.get(), [&] { _root->mount(nullptr, Slot{}); });
+  }
+  _scheduler.scheduleFrame();
+}
+
+void WidgetsBinding::setPlatformData(const MediaQueryData& data) {
+  _renderView->setConfiguration({data.size, data.devicePixelRatio});
+  _platform->setValue(data);
+}
+
+void WidgetsBinding::drawFrame() {
+  if (_root) _buildOwner.buildScope(_root.get());
+  try {
+    _pipeline.flushLayout();
+  } catch (...) {
+    reportFrameworkError(std::current_exception(), "laying out");
+  }
+  try {
+    _pipeline.flushPaint();
+  } catch (...) {
+    reportFrameworkError(std::current_exception(), "painting");
+  }
+  _buildOwner.finalizeTree();
+  if (!_firstFrameDrawn && _root) {
+    _firstFrameDrawn = true;
+    auto callbacks = std::move(_firstFrameCallbacks);
+    _firstFrameCallbacks.clear();
+    for (auto& cb : callbacks) _scheduler.addPostFrameCallback([cb](rt::Duration) { cb(); });
+  }
+}
+
+void WidgetsBinding::addFirstFrameCallback(std::function<void()> callback) {
+  if (_firstFrameDrawn) callback();
+  else _firstFrameCallbacks.push_back(std::move(callback));
+}
+
+void WidgetsBinding::handlePointerEvent(const PointerEvent& event) { _gestures.handlePointerEvent(event); }
+
+}  // namespace ui

@@ -1,0 +1,76 @@
+// Ties the layers together for one view: the frame scheduler, pointer routing and gesture arena, the render
+// tree (pipeline owner and root view), the element tree (build owner and root element) and the platform's
+// screen data, which reaches widgets through a MediaQuery at the root. Each frame builds dirty elements, lays
+// out, records the frame's picture, unmounts what was removed, then runs post-frame callbacks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/foundation/change_notifier.h"
+#include "platform/ui/gestures/binding.h"
+#include "platform/ui/rendering/view.h"
+#include "platform/ui/scheduler/scheduler.h"
+#include "platform/ui/widgets/framework.h"
+#include "platform/ui/widgets/media_query.h"
+
+namespace ui {
+
+class WidgetsBinding {
+ public:
+  struct Options {
+    MediaQueryData platform;
+    // False: frames run only when the owner calls drawFrame / the scheduler's handleFrame (tests).
+    bool automaticFrames = true;
+  };
+  explicit WidgetsBinding(Options options);
+  WidgetsBinding() : WidgetsBinding(Options{}) {}
+  ~WidgetsBinding();
+  WidgetsBinding(const WidgetsBinding&) = delete;
+  WidgetsBinding& operator=(const WidgetsBinding&) = delete;
+
+  // The binding of this thread (the one constructed last on it), or null.
+  static WidgetsBinding* instance();
+
+  // Shows `app` (replacing what was shown) and schedules a frame.
+  void runApp(WidgetRef app);
+  // Runs one frame now.
+  void drawFrame();
+
+  // The platform's screen data; changing it rebuilds whatever reads the affected parts.
+  const MediaQueryData& platformData() const { return _platform->value(); }
+  void setPlatformData(const MediaQueryData& data);
+
+  void handlePointerEvent(const PointerEvent& event);
+  void addPostFrameCallback(FrameCallback callback) { _scheduler.addPostFrameCallback(std::move(callback)); }
+  // Runs once after the first frame is drawn (at once when it already was).
+  void addFirstFrameCallback(std::function<void()> callback);
+  bool firstFrameDrawn() const { return _firstFrameDrawn; }
+
+  Scheduler& scheduler() { return _scheduler; }
+  GestureBinding& gestures() { return _gestures; }
+  PipelineOwner& pipelineOwner() { return _pipeline; }
+  BuildOwner& buildOwner() { return _buildOwner; }
+  RenderView& renderView() { return *_renderView; }
+  Element* rootElement() const { return _root.get(); }
+  // The picture of the last drawn frame (logical pixels).
+  const Picture& lastFrame() const { return _pipeline.lastFrame(); }
+  SemanticsNode semanticsTree() const { return buildSemanticsTree(*_renderView); }
+
+ private:
+  void teardown();
+
+  WidgetsBinding* _previous = nullptr;
+  Scheduler _scheduler;
+  GestureBinding _gestures;
+  PipelineOwner _pipeline;
+  BuildOwner _buildOwner;
+  std::unique_ptr<RenderView> _renderView;
+  std::shared_ptr<ValueNotifier<MediaQueryData>> _platform;
+  std::unique_ptr<Element> _root;
+  bool _firstFrameDrawn = false;
+  std::vector<std::function<void()>> _firstFrameCallbacks;
+};
+
+}  // namespace ui
