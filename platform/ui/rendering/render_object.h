@@ -165,7 +165,8 @@ class PipelineOwner {
   void setRootNode(RenderObject* root);
   RenderObject* rootNode() const { return _root; }
   void requestVisualUpdate() {
-    if (onNeedVisualUpdate) onNeedVisualUpdate();
+    // During layout (a layout builder inserting children) this frame's own layout and paint pick the change up.
+    if (onNeedVisualUpdate && !_doingLayout) onNeedVisualUpdate();
   }
   void addNodeNeedingLayout(RenderObject& node);
   void removeNodeNeedingLayout(RenderObject& node);

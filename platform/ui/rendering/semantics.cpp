@@ -11,6 +11,24 @@ void SemanticsNode::visit(const std::function<void(const SemanticsNode&)>& fn) c
   for (const auto& c : children) c.visit(fn);
 }
 
+bool SemanticsNode::performAction(SemanticsAction action) const {
+  if (isEnabled == false) return false;
+  const auto& handler = action == SemanticsAction::tap ? onTap : onLongPress;
+  if (!handler) return false;
+  // A copy: the handler may rebuild the tree this node belongs to.
+  auto run = handler;
+  run();
+  return true;
+}
+
+bool performSemanticsAction(const SemanticsNode& root, int id, SemanticsAction action) {
+  const SemanticsNode* found = nullptr;
+  root.visit([&](const SemanticsNode& n) {
+    if (!found && n.id == id) found = &n;
+  });
+  return found && found->performAction(action);
+}
+
 std::string SemanticsNode::toString(int indent) const {
   std::ostringstream s;
   s << std::string(indent * 2, ' ') << "SemanticsNode#" << id;

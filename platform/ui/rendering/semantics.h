@@ -14,6 +14,9 @@ namespace ui {
 
 class RenderObject;
 
+// What assistive technology can ask a node to do.
+enum class SemanticsAction { tap, longPress };
+
 struct SemanticsProperties {
   std::optional<std::string> identifier;
   std::optional<std::string> label;
@@ -60,11 +63,18 @@ class SemanticsNode {
   const RenderObject* owner = nullptr;
   std::vector<SemanticsNode> children;
 
+  bool hasAction(SemanticsAction action) const { return action == SemanticsAction::tap ? hasTap : hasLongPress; }
+  // Runs the action's handler; false when the node has none or is disabled.
+  bool performAction(SemanticsAction action) const;
   // Depth-first, the node itself first.
   void visit(const std::function<void(const SemanticsNode&)>& fn) const;
   // One node per line, indented by depth: `label "Save" identifier "save" button rect ...`.
   std::string toString(int indent = 0) const;
 };
+
+// Performs the action on the node with this id below (or at) `root`; false when there is no such node or it
+// cannot perform the action.
+bool performSemanticsAction(const SemanticsNode& root, int id, SemanticsAction action);
 
 // Builds the tree of a laid-out render tree (the root node spans the root).
 SemanticsNode buildSemanticsTree(const RenderObject& root);

@@ -173,6 +173,75 @@ void WidgetTester::longPressAt(Offset position) {
 
 void WidgetTester::longPress(const Finder& finder) { longPressAt(getCenter(finder)); }
 
+void WidgetTester::dragFrom(Offset start, Offset offset) {
+  TestGesture g = startGesture(start);
+  double distance = offset.distance();
+  // Past the slop in one move, so the drag starts, then the rest.
+  if (distance > kTouchSlop) {
+    Offset slop = offset * ((kTouchSlop + 1) / distance);
+    g.moveBy(slop);
+    g.moveBy(offset - slop);
+  } else {
+    g.moveBy(offset);
+  }
+  g.up();
+}
+
+void WidgetTester::drag(const Finder& finder, Offset offset) { dragFrom(getCenter(finder), offset); }
+
+void WidgetTester::flingFrom(Offset start, Offset offset, double speed) {
+  if (!(speed > 0)) throw std::invalid_argument("fling speed must be positive");
+  constexpr int64_t stepMicros = 16000;
+  double seconds = offset.distance() / speed;
+  int steps = std::max(2, int(std::ceil(seconds * 1e6 / stepMicros)));
+  auto step = rt::Duration::microseconds(int64_t(std::llround(seconds * 1e6 / steps)));
+  TestGesture g = startGesture(start);
+  for (int i = 1; i <= steps; ++i) {
+    elapse(step);
+    g.moveTo(start + offset * (double(i) / steps));
+  }
+  g.up();
+}
+
+void WidgetTester::fling(const Finder& finder, Offset offset, double speed) { flingFrom(getCenter(finder), offset, speed); }
+
+namespace {
+
+// The nodes from the root down to the one `owner` made; empty when it made none.
+bool pathTo(const SemanticsNode& node, const RenderObject* owner, std::vector<const SemanticsNode*>& path) {
+  path.push_back(&node);
+  if (node.owner == owner) return true;
+  for (const auto& c : node.children)
+    if (pathTo(c, owner, path)) return true;
+  path.pop_back();
+  return false;
+}
+
+}  // namespace
+
+void WidgetTester::semanticsAction(const Finder& finder, SemanticsAction action) {
+  const char* name = action == SemanticsAction::tap ? "tap" : "long-press";
+  Element& e = finder.single();
+  SemanticsNode tree = semantics();
+  std::vector<const SemanticsNode*> path;
+  for (RenderObject* ro = e.findRenderObject(); ro && path.empty(); ro = ro->parent()) pathTo(tree, ro, path);
+  if (path.empty()) path.push_back(&tree);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (!(*it)->hasAction(action)) continue;
+    if ((*it)->isEnabled == false) {
+      throw std::runtime_error(std::string("The semantics node of ") + finder.description() + " is disabled for " + name);
+    }
+    try {
+      (*it)->performAction(action);
+    } catch (...) {
+      _errors->push_back(std::current_exception());
+    }
+    _loop->flushMicrotasks();
+    return;
+  }
+  throw std::runtime_error(std::string("No semantics ") + name + " action at or above " + finder.description());
+}
+
 Rect WidgetTester::getRect(const Finder& finder) const {
   Element& e = finder.single();
   auto* box = dynamic_cast<RenderBox*>(e.findRenderObject());

@@ -76,7 +76,19 @@ class WidgetTester {
   void tapAt(Offset position);
   void longPress(const Finder& finder);
   void longPressAt(Offset position);
+  // Down at the finder's centre, a move by `offset` (in steps, past the touch slop first), up.
+  void drag(const Finder& finder, Offset offset);
+  void dragFrom(Offset start, Offset offset);
+  // A quick drag by `offset` at `speed` logical pixels a second (moves every 16 ms of fake time), so the
+  // gesture ends as a fling.
+  void fling(const Finder& finder, Offset offset, double speed);
+  void flingFrom(Offset start, Offset offset, double speed);
   TestGesture startGesture(Offset position);
+  // Invokes the tap (or long-press) action a screen reader would: that of the found element's semantics node, or
+  // of the nearest node above it that has one. Throws std::runtime_error when none has it or it is disabled.
+  void semanticsTap(const Finder& finder) { semanticsAction(finder, SemanticsAction::tap); }
+  void semanticsLongPress(const Finder& finder) { semanticsAction(finder, SemanticsAction::longPress); }
+  void semanticsAction(const Finder& finder, SemanticsAction action);
   void sendEvent(PointerEvent event);
 
   // ---- reading ----

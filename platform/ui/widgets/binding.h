@@ -57,6 +57,10 @@ class WidgetsBinding {
   // The picture of the last drawn frame (logical pixels).
   const Picture& lastFrame() const { return _pipeline.lastFrame(); }
   SemanticsNode semanticsTree() const { return buildSemanticsTree(*_renderView); }
+  // What a screen reader does: runs the action of the node with this id in the current semantics tree.
+  bool performSemanticsAction(int nodeId, SemanticsAction action) const {
+    return ui::performSemanticsAction(semanticsTree(), nodeId, action);
+  }
 
  private:
   void teardown();

@@ -1,0 +1,113 @@
+// Implicit animations: widgets that, when rebuilt with a new target (an opacity, a colour, a size), animate from
+// what is on screen now to the new target over `duration` through `curve`. A change under way restarts from the
+// current value, so nothing jumps.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/runtime/duration.h"
+#include "platform/ui/animation/animation_controller.h"
+#include "platform/ui/animation/tween.h"
+#include "platform/ui/widgets/basic.h"
+#include "platform/ui/widgets/framework.h"
+#include "platform/ui/widgets/ticker_provider.h"
+
+namespace ui {
+
+// One animated property: from where it was to its new target. Absent ends do not lerp: the value jumps.
+template <class T>
+struct ImplicitTween {
+  std::optional<T> begin, end;
+  std::optional<T> at(double t) const {
+    if (!begin || !end) return end;
+    if (t == 1.0) return end;
+    return lerpValue(*begin, *end, t);
+  }
+  // Retargets from the value at `t`; true when the target changed.
+  bool retarget(const std::optional<T>& target, double t) {
+    if (target == end) return false;
+    begin = at(t);
+    end = target;
+    return true;
+  }
+};
+
+// The state every implicit animation shares: one controller with the widget's duration, seen through its
+// curve; `retarget` moves the properties and says whether any changed (which restarts the run).
+template <class W>
+class ImplicitlyAnimatedState : public SingleTickerProviderStateMixin<StateOf<W>> {
+ public:
+  void initState() override {
+    const auto& a = this->widget().args;
+    _controller = AnimationController::create(*this, {.duration = a.duration});
+    _controller->setValue(1.0);
+    _curved = CurvedAnimation::create({.parent = _controller, .curve = a.curve});
+    _controller->addListener(this->guard([this] { this->setState(); }));
+    _controller->addStatusListener(this->guard([this](AnimationStatus s) {
+      if (s == AnimationStatus::completed && this->widget().args.onEnd) this->widget().args.onEnd();
+    }));
+    retarget(1.0);
+  }
+  void didUpdateWidget(const Widget&) override {
+    const auto& a = this->widget().args;
+    _controller->setDuration(a.duration);
+    _curved->curve = a.curve ? a.curve : Curves::linear;
+    if (retarget(_curved->value())) _controller->forward(0.0);
+  }
+  void dispose() override {
+    _controller->dispose();
+    SingleTickerProviderStateMixin<StateOf<W>>::dispose();
+  }
+
+ protected:
+  virtual bool retarget(double t) = 0;
+  double progress() const { return _curved->value(); }
+  const std::shared_ptr<AnimationController>& controller() const { return _controller; }
+
+ private:
+  std::shared_ptr<AnimationController> _controller;
+  std::shared_ptr<CurvedAnimation> _curved;
+};
+
+class AnimatedOpacity : public StatefulWidget {
+ public:
+  struct Args {
+    Key key;
+    double opacity = 1.0;
+    rt::Duration duration;
+    CurveRef curve = Curves::linear;
+    std::function<void()> onEnd;
+    WidgetRef child;
+  };
+  explicit AnimatedOpacity(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::shared_ptr<State> createState() const override;
+};
+
+// A container whose colour, size, padding, margin, alignment and decoration colour animate; the rest of a new
+// decoration (border, radius, shadows, gradient) applies at once.
+class AnimatedContainer : public StatefulWidget {
+ public:
+  struct Args {
+    Key key;
+    std::optional<AlignmentGeometry> alignment;
+    std::optional<EdgeInsetsGeometry> padding;
+    std::optional<Color> color;
+    std::optional<BoxDecoration> decoration;
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<EdgeInsetsGeometry> margin;
+    Clip clipBehavior = Clip::none;
+    rt::Duration duration;
+    CurveRef curve = Curves::linear;
+    std::function<void()> onEnd;
+    WidgetRef child;
+  };
+  explicit AnimatedContainer(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::shared_ptr<State> createState() const override;
+};
+
+}  // namespace ui

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "lib/server/util/debounce.h"
+#include "lib/server/util/json_helpers.h"
+#include "lib/widget/common/list_position.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/zone.h"
+#include "test/support/fake_async.h"
+
+namespace direra {
+namespace {
+
+TEST(Debounce, RunsOnceWithTheLastArgumentAfterQuiet) {
+  rt::testing::FakeAsync fa;
+  std::vector<int> seen;
+  auto f = debounce<int>(rt::Duration::milliseconds(100), [&](int v) { seen.push_back(v); });
+  f(1);
+  fa.elapse(rt::Duration::milliseconds(60));
+  f(2);
+  fa.elapse(rt::Duration::milliseconds(99));
+  EXPECT_TRUE(seen.empty());
+  fa.elapse(rt::Duration::milliseconds(1));
+  EXPECT_EQ(seen, std::vector<int>{2});
+  f(3);
+  fa.elapse(rt::Duration::milliseconds(100));
+  EXPECT_EQ(seen, (std::vector<int>{2, 3}));
+}
+
+TEST(CoalescedRunner, ABurstWhileRunningBecomesOneMoreRun) {
+  rt::testing::FakeAsync fa;
+  int runs = 0;
+  CoalescedRunner runner([&]() -> rt::Future<void> {
+    ++runs;
+    return rt::delayed(rt::Duration::seconds(1));
+  });
+  runner.queue();
+  EXPECT_TRUE(runner.isRunning());
+  runner.queue();
+  runner.queue();
+  fa.elapse(rt::Duration::seconds(1));
+  EXPECT_EQ(runs, 2);
+  fa.elapse(rt::Duration::seconds(1));
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(runner.isRunning());
+
+  runner.queue();
+  runner.queue();
+  runner.dispose();  // the current call finishes, the queued one never runs
+  fa.elapse(rt::Duration::seconds(5));
+  EXPECT_EQ(runs, 3);
+  runner.queue();
+  fa.elapse(rt::Duration::seconds(5));
+  EXPECT_EQ(runs, 3);
+}
+
+TEST(CoalescedRunner, AFailingTaskEndsTheRunAndReachesTheZone) {
+  rt::testing::FakeAsync fa;
+  std::vector<std::string> errors;
+  int runs = 0;
+  std::unique_ptr<CoalescedRunner> runner;
+  rt::runGuarded(
+      [&] {
+        runner = std::make_unique<CoalescedRunner>([&]() -> rt::Future<void> {
+          ++runs;
+          return rt::delayed(rt::Duration::seconds(1)).then([] { throw std::runtime_error("task failed"); });
+        });
+        runner->queue();
+        runner->queue();
+      },
+      [&](std::exception_ptr e) {
+        try {
+          std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+          errors.push_back(ex.what());
+        }
+      });
+  fa.elapse(rt::Duration::seconds(3));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(errors, std::vector<std::string>{"task failed"});
+  EXPECT_FALSE(runner->isRunning());
+  runner->queue();
+  EXPECT_TRUE(runner->isRunning());
+  fa.elapse(rt::Duration::seconds(1));
+}
+
+TEST(MapFromJsonString, ObjectsNullAndFormatErrors) {
+  EXPECT_EQ(mapFromJsonString(R"({"b":1,"a":[2]})")->dump(), R"({"b":1,"a":[2]})");
+  EXPECT_EQ(mapFromJsonString("null"), std::nullopt);
+  EXPECT_THROW(mapFromJsonString("[1]"), rt::FormatException);
+  EXPECT_THROW(mapFromJsonString("{oops"), rt::FormatException);
+  EXPECT_THROW(mapFromJsonString(""), rt::FormatException);
+}
+
+TEST(ListPosition, PlacesInAGroupedList) {
+  EXPECT_EQ(listPositionOf(0, 1), ListPosition::only);
+  EXPECT_EQ(listPositionOf(0, 3), ListPosition::first);
+  EXPECT_EQ(listPositionOf(1, 3), ListPosition::middle);
+  EXPECT_EQ(listPositionOf(2, 3), ListPosition::last);
+  EXPECT_THROW(listPositionOf(3, 3), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace direra

@@ -1,0 +1,147 @@
+// ImageWidget: sized from the image (and its scale), fitted and aligned in its box, from memory, files and asset
+// bundles; a missing or corrupt image shows the placeholder and is reported once.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ui/testing/widget_tester.h"
+#include "platform/ui/widgets/basic.h"
+#include "platform/ui/widgets/image.h"
+#include "test/platform/ui/painting/pixel_probe.h"
+#include "test/platform/ui/widgets/print_helpers.h"
+
+namespace ui {
+namespace {
+
+using testing::WidgetTester;
+namespace find = testing::find;
+
+std::vector<uint8_t> png(int w, int h, Color c) { return Image::filled(w, h, c).encodePng(); }
+
+// Captures asset issues and swaps in a bundle for one test.
+struct AssetFixture : ::testing::Test {
+  void SetUp() override {
+    previousReporter = setAssetIssueReporter([this](const std::string& m) { reports.push_back(m); });
+    previousBundle = setRootBundle(bundle);
+  }
+  void TearDown() override {
+    setAssetIssueReporter(previousReporter);
+    setRootBundle(previousBundle);
+  }
+  std::shared_ptr<MemoryAssetBundle> bundle = std::make_shared<MemoryAssetBundle>();
+  std::vector<std::string> reports;
+  AssetIssueReporter previousReporter;
+  std::shared_ptr<AssetBundle> previousBundle;
+};
+
+using ImageWidgetTest = AssetFixture;
+
+TEST_F(ImageWidgetTest, SizedFromTheImageAndTheGivenDimensions) {
+  WidgetTester tester;
+  auto bytes = png(40, 20, Color(0xFFFF0000));
+  tester.pumpWidget(Center({.child = ImageWidget::memory(bytes)}));
+  EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(40, 20));
+  tester.pumpWidget(Center({.child = ImageWidget::memory(bytes, {.width = 80})}));
+  EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(80, 40)) << "the aspect ratio is kept";
+  tester.pumpWidget(Center({.child = ImageWidget::memory(bytes, {.width = 30, .height = 30})}));
+  EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(30, 30));
+
+  // A 3.0x asset variant is a third of its pixel size on screen.
+  bundle->put("img/2.0x/bird.png", png(40, 40, Color(0xFF00FF00)));
+  tester.pumpWidget(Center({.child = ImageWidget::asset("img/bird.png")}));
+  EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(20, 20));
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ImageWidgetTest, FitAndAlignmentDecideWhatShows) {
+  WidgetTester tester;
+  // Four pixels in a row: red, red, blue, blue.
+  std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  auto bytes = Image::fromRgba(4, 1, rgba).encodePng();
+  const Color red(0xFFFF0000), blue(0xFF0000FF), clear(0x00000000);
+  struct Case {
+    BoxFit fit;
+    Alignment alignment;
+    Offset probe;  // logical, inside the 100 × 100 box
+    Color expected;
+  };
+  const Case cases[] = {
+      {BoxFit::cover, Alignment::centerLeft(), {10, 50}, red},
+      {BoxFit::cover, Alignment::centerLeft(), {90, 50}, red},
+      {BoxFit::cover, Alignment::centerRight(), {10, 50}, blue},
+      {BoxFit::contain, Alignment::topCenter(), {20, 10}, red},
+      {BoxFit::contain, Alignment::topCenter(), {50, 60}, clear},
+      {BoxFit::contain, Alignment::bottomCenter(), {90, 95}, blue},
+      {BoxFit::fill, Alignment::center(), {10, 90}, red},
+  };
+  for (const auto& c : cases) {
+    tester.pumpWidget(Center({.child = SizedBox({.width = 100,
+                                                 .height = 100,
+                                                 .child = ImageWidget::memory(bytes, {.width = 100,
+                                                                                      .height = 100,
+                                                                                      .fit = c.fit,
+                                                                                      .alignment = c.alignment,
+                                                                                      .filterQuality = FilterQuality::none})})}));
+    Image shot = tester.renderToImage(find::byType<RawImage>());
+    EXPECT_TRUE(testing::pixelNear(shot, int(c.probe.dx * 3), int(c.probe.dy * 3), c.expected))
+        << "fit " << int(c.fit) << " at " << c.probe.toString();
+  }
+}
+
+TEST_F(ImageWidgetTest, MissingOrCorruptImagesShowThePlaceholderAndAreReportedOnce) {
+  WidgetTester tester;
+  auto missing = [] { return ImageWidget::asset("img/gone.png", {.width = 32, .height = 32}); };
+  tester.pumpWidget(Column({.children = {missing(), missing()}}));
+  tester.pumpWidget(Column({.children = {missing(), missing(), SizedBox({.height = 1})}}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("img/gone.png"), std::string::npos);
+  for (Element* e : find::byType<RawImage>().evaluate()) {
+    EXPECT_TRUE(static_cast<const RawImage&>(e->widget()).args.image == placeholderImage());
+  }
+  EXPECT_EQ(tester.getSize(find::byType<RawImage>().first()), Size(32, 32));
+  EXPECT_TRUE(testing::pixelNear(tester.renderToImage(find::byType<RawImage>().first()), 42, 42, Color(0xFFFF00FF)))
+      << "the placeholder (16 × 16, centred) is magenta and grey";
+
+  tester.pumpWidget(ImageWidget::memory({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
+  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[1].find("Cannot decode"), std::string::npos);
+  EXPECT_TRUE(tester.widget<RawImage>(find::byType<RawImage>()).args.image == placeholderImage());
+  EXPECT_TRUE(tester.takeExceptions().empty()) << "a bad image is not a crash";
+}
+
+TEST_F(ImageWidgetTest, FromAFileAndWithASemanticLabel) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("direra_image_widget_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Image::filled(12, 6, Color(0xFF336699)).writePng((dir / "pic.png").string());
+  WidgetTester tester;
+  tester.pumpWidget(Center({.child = ImageWidget::file((dir / "pic.png").string(), {.semanticLabel = "Picture"})}));
+  EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(12, 6));
+  EXPECT_TRUE(find::bySemanticsLabel("Picture").exists());
+  tester.pumpWidget(Center({.child = ImageWidget::file((dir / "nope.png").string())}));
+  EXPECT_TRUE(tester.widget<RawImage>(find::byType<RawImage>()).args.image == placeholderImage());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("nope.png"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(FileAssetBundle, KeysCannotClimbOutOfTheRoot) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("direra_bundle_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "root" / "a");
+  { std::ofstream(dir / "root" / "a" / "x.txt") << "inside"; }
+  { std::ofstream(dir / "secret.txt") << "outside"; }
+  FileAssetBundle bundle((dir / "root").string());
+  EXPECT_EQ(bundle.loadString("a/x.txt"), "inside");
+  EXPECT_EQ(bundle.loadString("a/../a/x.txt"), "inside");
+  EXPECT_FALSE(bundle.load("../secret.txt"));
+  EXPECT_FALSE(bundle.load((dir / "secret.txt").string()));
+  EXPECT_FALSE(bundle.load("a/missing.txt"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ui
