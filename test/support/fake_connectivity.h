@@ -1,6 +1,7 @@
 // The device's connections for a test: set them at will; installed as the OS's source while the scope lives.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,7 +21,7 @@ class FakeConnectivity final : public os::Connectivity {
     std::lock_guard lock(_mutex);
     _results = std::move(results);
   }
-  int checks = 0;
+  std::atomic<int> checks{0};
 
  private:
   std::mutex _mutex;

@@ -47,6 +47,7 @@ class RemoteFileCacheManager : public std::enable_shared_from_this<RemoteFileCac
   rt::Future<bool> adoptFrom(std::shared_ptr<RemoteFileCacheManager> other, std::string url);
   rt::Future<void> removeFile(std::string url);
   size_t entryCount() const { return _entries.size(); }
+  bool hasPendingDownloads() const { return !_downloads.empty(); }
 
  private:
   struct Entry {

@@ -66,6 +66,8 @@ class LoopbackServer {
   explicit LoopbackServer(Handler handler = {}, bool keepAlive = false)
       : _handler(std::move(handler)), _keepAlive(keepAlive) {
     auto route = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+    // Replies go out as headers and body in two writes; without this, Nagle's algorithm holds the second.
+    _server.set_tcp_nodelay(true);
     _server.Post(".*", route);
     _server.Get(".*", route);
     _port = _server.bind_to_any_port("127.0.0.1");

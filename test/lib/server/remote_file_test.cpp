@@ -99,6 +99,11 @@ TEST_F(RemoteFileTest, AVideoThatTakesLongerThan15SecondsGivesNone) {
   EXPECT_FALSE(f.get().has_value());
   ASSERT_EQ(analytics->events.size(), 1u);
   EXPECT_NE(analytics->events[0].properties["error"].get<std::string>().find("TimeoutException"), std::string::npos);
+  // The download goes on and is cached for the next time.
+  gate.release();
+  auto cache = remoteFileCacheManager(CachingStrategy::temporary);
+  EXPECT_TRUE(testing::pumpUntil(fa, [&] { return !cache->hasPendingDownloads(); }));
+  EXPECT_EQ(cache->entryCount(), 1u);
 }
 
 TEST_F(RemoteFileTest, CacheDropsTheLeastRecentlyUsedAndStaleFiles) {

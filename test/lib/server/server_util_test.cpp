@@ -101,3 +101,38 @@ TEST(ListPosition, PlacesInAGroupedList) {
 
 }  // namespace
 }  // namespace direra
+
+#include "lib/server/util/rate_limited_value_listenable_multi.h"
+
+namespace direra {
+namespace {
+
+TEST(RateLimitedValueListenableMulti, ABurstOfChangesIsOneNotificationWithEveryValue) {
+  rt::testing::FakeAsync fa;
+  auto a = std::make_shared<ui::ValueNotifier<int>>(1);
+  auto b = std::make_shared<ui::ValueNotifier<int>>(10);
+  RateLimitedValueListenableMulti<int> multi({a, b});
+  EXPECT_EQ(multi.value(), (std::vector<int>{1, 10}));
+  EXPECT_FALSE(a->hasListeners());  // sources are watched only while someone listens
+
+  std::vector<std::vector<int>> seen;
+  auto id = multi.addListener([&] { seen.push_back(multi.value()); });
+  EXPECT_TRUE(a->hasListeners());
+  a->setValue(2);
+  fa.elapse(rt::Duration::milliseconds(100));
+  b->setValue(20);  // restarts the wait
+  fa.elapse(rt::Duration::milliseconds(119));
+  EXPECT_TRUE(seen.empty());
+  fa.elapse(rt::Duration::milliseconds(1));
+  EXPECT_EQ(seen, (std::vector<std::vector<int>>{{2, 20}}));
+
+  a->setValue(3);
+  multi.removeListener(id);  // the last listener leaves: nothing more fires, sources are released
+  fa.elapse(rt::Duration::seconds(1));
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(a->hasListeners());
+  EXPECT_FALSE(b->hasListeners());
+}
+
+}  // namespace
+}  // namespace direra
