@@ -200,7 +200,9 @@ class DocumentStore {
   rt::Future<void> remove(DocumentPath path);
   rt::Future<void> commit(WriteBatch batch);
 
-  // The document now, then after every write that touches it (also when it is deleted or created).
+  // The document now, then after every write that touches it (also when it is deleted or created). The first
+  // snapshot is taken when the stream is listened to; cancelling the subscription ends the listener. A stream
+  // never listened to keeps a small registration until the store goes.
   rt::Stream<DocumentSnapshot> snapshots(DocumentPath path);
   // The matching documents now, then one snapshot per write that changes what matches, with its changes.
   rt::Stream<QuerySnapshot> snapshots(Query query);

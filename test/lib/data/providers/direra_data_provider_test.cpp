@@ -3,6 +3,7 @@
 #include "lib/data/providers/direra_data_provider_base.h"
 #include "lib/data/providers/direra_data_provider_registry.h"
 #include "test/lib/data/providers/provider_test_env.h"
+#include "test/support/fake_friend_account_ids.h"
 
 namespace direra::testing {
 namespace {
@@ -142,16 +143,9 @@ TEST_F(ProviderTest, ChangedSchemaDropsTheCursorForAFullRefetch) {
   }
 }
 
-class FakeFriends final : public FriendAccountIdsSource {
- public:
-  std::vector<std::string> friendAccountIdsByRecentInteraction() override { return friends; }
-  std::vector<std::string> friends;
-};
-
 TEST_F(ProviderTest, FriendQueryIsCutToTheStoresDisjunctionLimit) {
-  auto friends = std::make_shared<FakeFriends>();
+  ScopedFriendAccountIds friends;
   for (int i = 0; i < 20; ++i) friends->friends.push_back("f" + std::to_string(i));
-  auto previous = InstalledFriendAccountIdsSource::set(friends);
   putVibe("recent", "f0", "from the most recent friend");
   putVibe("old", "f19", "from a friend beyond the cut");
 
@@ -171,7 +165,6 @@ TEST_F(ProviderTest, FriendQueryIsCutToTheStoresDisjunctionLimit) {
   EXPECT_TRUE(lines[0].message.ends_with("Limiting friend query from 20 to 14 for collection: vibes")) << lines[0].message;
   EXPECT_EQ(provider->currentQuery()->disjunctions(), 30u);
   fa.run(provider->stop());
-  InstalledFriendAccountIdsSource::set(previous);
 }
 
 TEST_F(ProviderTest, UnparseableDocumentFailsItsSnapshotUnlessSkipped) {
