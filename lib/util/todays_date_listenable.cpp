@@ -4,26 +4,29 @@
 #include <memory>
 
 #include "lib/util/datetime.h"
+#include "platform/ui/services/app_lifecycle.h"
 
 namespace direra {
 
 TodaysDateNotifier::TodaysDateNotifier()
-    : _value(getTodaysDate()), _self(std::make_shared<TodaysDateNotifier*>(this)) {}
+    : _value(getTodaysDate()), _self(std::make_shared<TodaysDateNotifier*>(this)) {
+  std::weak_ptr<TodaysDateNotifier*> weak = _self;
+  _lifecycleListener = ui::AppLifecycle::instance().addListener([weak] {
+    if (ui::AppLifecycle::instance().value() != ui::AppLifecycleState::resumed) return;
+    if (auto self = weak.lock(); self && *self) (*self)->recheck();
+  });
+}
 
 TodaysDateNotifier::~TodaysDateNotifier() {
   *_self = nullptr;
   _timer.cancel();
+  ui::AppLifecycle::instance().removeListener(_lifecycleListener);
 }
 
-int64_t TodaysDateNotifier::addListener(std::function<void()> listener) {
-  const int64_t handle = _nextHandle++;
-  _listeners.emplace_back(handle, std::move(listener));
+ui::ListenerId TodaysDateNotifier::addListener(ui::VoidCallback listener) {
+  const ui::ListenerId id = ChangeNotifier::addListener(std::move(listener));
   if (!_timer.isActive()) armTimer();
-  return handle;
-}
-
-void TodaysDateNotifier::removeListener(int64_t handle) {
-  std::erase_if(_listeners, [handle](const auto& entry) { return entry.first == handle; });
+  return id;
 }
 
 void TodaysDateNotifier::recheck() {
@@ -31,13 +34,7 @@ void TodaysDateNotifier::recheck() {
   const rt::DateTime today = getTodaysDate();
   if (today == _value) return;
   _value = today;
-  // A copy: a listener may remove itself or add another while being told.
-  const auto listeners = _listeners;
-  for (const auto& [handle, listener] : listeners) {
-    const bool stillListening =
-        std::any_of(_listeners.begin(), _listeners.end(), [h = handle](const auto& e) { return e.first == h; });
-    if (stillListening) listener();
-  }
+  notifyListeners();
 }
 
 void TodaysDateNotifier::armTimer() {
