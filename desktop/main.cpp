@@ -1,7 +1,10 @@
 // The desktop host: starts the event loop and runs the app library inside a guarded zone, as the phone's host app
 // started the engine that called the app's entry point.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "platform/host/launch_arguments.h"
 #include "platform/runtime/event_loop.h"
 #include "platform/runtime/future.h"
 
@@ -14,7 +17,9 @@ rt::Future<void> startApp() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Read once here; the app library's test mode reads them through host::launchArguments().
+  host::setLaunchArguments(host::parseLaunchArguments(std::vector<std::string>(argv + 1, argv + argc)));
   rt::EventLoop loop(std::make_shared<rt::RealClock>());
   int failures = 0;
   rt::runGuarded([] { rt::unawaited(startApp()); },

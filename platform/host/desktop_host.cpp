@@ -30,6 +30,7 @@ DesktopHost::DesktopHost(std::shared_ptr<BinaryMessenger> messenger, DesktopHost
   registerStorageAndDeviceApis();
   registerFocusAndBlockingApis();
   registerQueueApis();
+  registerNotificationApis();
 }
 
 DesktopHost::~DesktopHost() = default;
@@ -238,6 +239,52 @@ void DesktopHost::registerQueueApis() {
       });
 }
 
+void DesktopHost::registerNotificationApis() {
+  auto& communication = _apis.emplace_back(_messenger, api::kCommunicationLocalNotif);
+  communication.method("schedule", [this](const EncodableList& args) {
+    CommunicationNotification n;
+    n.id = intArgument(args, 0);
+    n.title = stringArgument(args, 1);
+    n.body = stringArgument(args, 2);
+    n.avatarPngPath = stringArgument(args, 3);
+    n.deliveryMs = intArgument(args, 4);
+    n.payloadJson = stringArgument(args, 5);
+    if (!argumentAt(args, 6).isNull()) n.attachmentPngPath = stringArgument(args, 6);
+    n.channelId = stringArgument(args, 7);
+    n.channelName = stringArgument(args, 8);
+    _record.communicationNotifications[n.id] = std::move(n);
+    return EncodableValue(true);
+  });
+  communication.voidMethod("cancel",
+                           [this](const EncodableList& args) { _record.communicationNotifications.erase(intArgument(args, 0)); });
+  communication.voidMethod("cancelAll", [this](const EncodableList&) { _record.communicationNotifications.clear(); });
+  // Every notification here is recorded whole, so none is ever malformed.
+  communication.method("removeMalformedPendingNotifications", [](const EncodableList&) { return EncodableValue(false); });
+
+  auto& badge = _apis.emplace_back(_messenger, api::kDailyAppBadge);
+  badge.method("isAvailable", [](const EncodableList&) { return EncodableValue(false); });
+  badge.voidMethod("configure", [this](const EncodableList& args) {
+    _record.dailyAppBadge = DailyAppBadgeConfiguration{boolArgument(args, 0), intArgument(args, 1), intArgument(args, 2),
+                                                       stringArgument(args, 3)};
+  });
+
+  auto& preview = _apis.emplace_back(_messenger, api::kNotifPreview);
+  preview.method("showStyledNotifPreview", [this](const EncodableList& args) {
+    auto threadKey = stringArgument(args, 0);
+    stringArgument(args, 1);
+    stringArgument(args, 2);
+    stringArgument(args, 3);
+    intArgument(args, 4);
+    _record.notifPreviewThreadKeys.push_back(std::move(threadKey));
+    return EncodableValue(false);  // no styled notifications on the desktop
+  });
+  preview.method("scheduleMissingNotificationIdRepro", [](const EncodableList&) { return EncodableValue(false); });
+
+  auto& screenshots = _apis.emplace_back(_messenger, api::kScreenshotDetectionHost);
+  screenshots.voidMethod("startDetection", [this](const EncodableList&) { _record.screenshotDetectionActive = true; });
+  screenshots.voidMethod("stopDetection", [this](const EncodableList&) { _record.screenshotDetectionActive = false; });
+}
+
 void DesktopHost::logMissingBirdFace(MissingBirdFaceEntry entry) {
   _missingBirdFaces.push_back(std::move(entry));
   if (_missingBirdFaces.size() > kMissingBirdFaceLogLimit) {
@@ -247,20 +294,29 @@ void DesktopHost::logMissingBirdFace(MissingBirdFaceEntry entry) {
 }
 
 rt::Future<void> DesktopHost::notifyShortestSideChanged(double shortestSide) {
-  auto channel = hostApiChannelName(api::kDeviceScreenEvents, "onDeviceShortestSideChanged");
-  return _messenger->send(channel, encodeMessage(EncodableList{shortestSide}))
-      .then([channel](const std::optional<Bytes>& reply) {
-        if (!reply) {
-          throw HostApiError("channel-error", "Unable to establish connection on channel: \"" + channel + "\".");
-        }
-        auto decoded = decodeMessage(*reply);
-        auto list = decoded.getIf<EncodableList>();
-        if (list && list->size() > 1) {
-          auto code = (*list)[0].getIf<std::string>();
-          auto message = (*list)[1].getIf<std::string>();
-          throw HostApiError(code ? *code : "error", message ? std::optional(*message) : std::nullopt, (*list)[2]);
-        }
-      });
+  return callApp(api::kDeviceScreenEvents, "onDeviceShortestSideChanged", encodeMessage(EncodableList{shortestSide}));
+}
+
+rt::Future<void> DesktopHost::notifyScreenshotTaken() {
+  return callApp(api::kScreenshotDetectionEvents, "onScreenshotTaken", std::nullopt);
+}
+
+rt::Future<void> DesktopHost::callApp(const std::string& apiName, const std::string& method,
+                                      std::optional<Bytes> message) {
+  auto channel = hostApiChannelName(apiName, method);
+  return _messenger->send(channel, std::move(message)).then([channel](const std::optional<Bytes>& reply) {
+    if (!reply) {
+      throw HostApiError("channel-error", "Unable to establish connection on channel: \"" + channel + "\".");
+    }
+    auto decoded = decodeMessage(*reply);
+    auto list = decoded.getIf<EncodableList>();
+    if (list && list->size() > 1) {
+      auto code = (*list)[0].getIf<std::string>();
+      auto message = (*list)[1].getIf<std::string>();
+      throw HostApiError(code ? *code : "error", message ? std::optional(*message) : std::nullopt,
+                         list->size() > 2 ? (*list)[2] : EncodableValue());
+    }
+  });
 }
 
 std::optional<OpenFilesSnapshot> readOpenFilesSnapshot() {

@@ -1,13 +1,15 @@
 // The desktop host app's answers to the app library's typed channels: what a desktop can do. Screen Time,
-// HealthKit, widget pinning and video frames are unavailable; widget reloads, live activities and experiment
-// assignments are recorded; widget renders go to the renderer the desktop wires in; the mood-log widget and
-// the native analytics queue are served from memory (the desktop has no widget extension to fill them).
+// HealthKit, widget pinning, video frames, the daily badge and styled notification previews are unavailable;
+// widget reloads, live activities, experiment assignments, communication notifications and the screenshot
+// watch are recorded; widget renders go to the renderer the desktop wires in; the mood-log widget and the
+// native analytics queue are served from memory (the desktop has no widget extension to fill them).
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,26 @@ struct DesktopHostOptions {
   std::function<std::optional<Bytes>(const std::string& entryJson)> renderStreakWidgetEntry;
 };
 
+// A communication-style notification the app scheduled.
+struct CommunicationNotification {
+  int64_t id = 0;
+  std::string title;
+  std::string body;
+  std::string avatarPngPath;
+  int64_t deliveryMs = 0;
+  std::string payloadJson;
+  std::optional<std::string> attachmentPngPath;
+  std::string channelId;
+  std::string channelName;
+};
+
+struct DailyAppBadgeConfiguration {
+  bool enabled = false;
+  int64_t hour = 0;
+  int64_t minute = 0;
+  std::string petName;
+};
+
 // What the app library asked of the host, for tests and the debug screens.
 struct DesktopHostRecord {
   std::vector<std::string> widgetReloads;  // widget kinds; "*" for all
@@ -40,6 +62,10 @@ struct DesktopHostRecord {
   std::optional<std::string> focusBirdName;
   std::optional<std::string> appIcon;
   std::optional<EncodableValue> moodLogDisplayData;
+  std::map<int64_t, CommunicationNotification> communicationNotifications;  // pending, by id
+  std::optional<DailyAppBadgeConfiguration> dailyAppBadge;                  // the last configuration
+  std::vector<std::string> notifPreviewThreadKeys;                          // previews asked for, in order
+  bool screenshotDetectionActive = false;
 };
 
 // The mood-log widget's and the native analytics queue's contents, as the widget extension would leave them.
@@ -86,12 +112,16 @@ class DesktopHost {
   // Tells the app library that the shortest screen side changed (host-to-app call). The future completes
   // when the app replied; it fails with the reply's error.
   rt::Future<void> notifyShortestSideChanged(double shortestSide);
+  // Tells the app library that a screenshot was taken; the same completion as above.
+  rt::Future<void> notifyScreenshotTaken();
 
  private:
   void registerWidgetApis();
   void registerStorageAndDeviceApis();
   void registerFocusAndBlockingApis();
   void registerQueueApis();
+  void registerNotificationApis();
+  rt::Future<void> callApp(const std::string& apiName, const std::string& method, std::optional<Bytes> message);
 
   std::shared_ptr<BinaryMessenger> _messenger;
   DesktopHostOptions _options;

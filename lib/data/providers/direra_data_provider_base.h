@@ -119,6 +119,9 @@ class DireraDataProviderBase : public DireraDataProvider, public std::enable_sha
   rt::Stream<DireraDataEvent<T>> getObjectStream(std::optional<std::string> key = std::nullopt) const {
     return getMarluneValueStream<T>(std::move(key));
   }
+  rt::Stream<DireraDataChange> getChangeStream(std::optional<std::string> key = std::nullopt) const override {
+    return getObjectStream(std::move(key)).map([](const DireraDataEvent<T>& e) { return DireraDataChange{e.key, e.deleted}; });
+  }
 
   // Reads the document `key`; when it exists, saves it locally and gives it; otherwise null.
   rt::Future<std::shared_ptr<T>> getLatestObjectByKey(std::string key) {

@@ -4,11 +4,14 @@
 
 #include "lib/data/providers/direra_data_provider_metadata.h"
 #include "lib/logging/log.h"
+#include "lib/logging/performance_tracer.h"
 
 namespace direra {
 namespace {
 
 constexpr const char* kTag = "DireraDataProviderRegistry";
+constexpr const char* kStopAllTransaction = "direra_data_provider.stop_all_providers";
+constexpr const char* kStopAllOperation = "direra_data_provider.stop";
 
 rt::Future<void> stopProviders(std::vector<std::shared_ptr<DireraDataProvider>> providers) {
   for (auto& p : providers) {
@@ -65,15 +68,20 @@ void DireraDataProviderRegistry::add(std::shared_ptr<DireraDataProvider> provide
 void DireraDataProviderRegistry::clear() { _providers.clear(); }
 
 rt::Future<void> DireraDataProviderRegistry::safeStartAllProviders() {
-  return _lock.synchronized([this] {
+  // The span current now: the start-up step's, which has moved on by the time the lock is ours.
+  auto span = InstalledPerformanceTracer::get()->currentSpan();
+  return _lock.synchronized([this, span] {
     _lastStartedCount = _providers.size();
+    if (span) span->setTag("provider_count", std::to_string(_lastStartedCount));
     auto providers = _providers;
     return stopProviders(providers).then([providers] { return startProviders(providers); });
   });
 }
 
 rt::Future<void> DireraDataProviderRegistry::safeStopAllProviders() {
-  return _lock.synchronized([this] { return stopProviders(_providers); });
+  auto transaction = InstalledPerformanceTracer::get()->startTransaction(kStopAllTransaction, kStopAllOperation);
+  return _lock.synchronized([this] { return stopProviders(_providers); })
+      .whenComplete([transaction] { transaction->finish("ok"); });
 }
 
 rt::Future<void> DireraDataProviderRegistry::resetSyncCursorsAndRestart(std::optional<std::vector<std::string>> modelNames) {
@@ -81,6 +89,21 @@ rt::Future<void> DireraDataProviderRegistry::resetSyncCursorsAndRestart(std::opt
     _lastStartedCount = _providers.size();
     return resetAndRestart(_providers, modelNames);
   });
+}
+
+std::function<std::shared_ptr<DireraDataProvider>()>& DireraDataProviderRegistryProviders::assetManifestGetter() {
+  static std::function<std::shared_ptr<DireraDataProvider>()> getter;
+  return getter;
+}
+
+std::shared_ptr<DireraDataProvider> DireraDataProviderRegistryProviders::assetManifest() {
+  auto& getter = assetManifestGetter();
+  return getter ? getter() : nullptr;
+}
+
+rt::Stream<DireraDataChange> DireraDataProviderRegistryProviders::assetManifestStream() {
+  auto provider = assetManifest();
+  return provider ? provider->getChangeStream() : rt::Stream<DireraDataChange>::empty();
 }
 
 const std::vector<std::shared_ptr<DireraDataProvider>>& direraDataProviders() {

@@ -25,9 +25,10 @@ class DireraDataProviderRegistry {
   const std::vector<std::shared_ptr<DireraDataProvider>>& providers() const { return _providers; }
 
   // Under the registry's lock: stops the running providers, then starts every provider in order, each under
-  // its own lock. A provider that fails to start is reported and the rest go on.
+  // its own lock. A provider that fails to start is reported and the rest go on. The performance span current
+  // at the call gets the tag "provider_count".
   rt::Future<void> safeStartAllProviders();
-  // Stops every provider.
+  // Stops every provider, under the performance transaction "direra_data_provider.stop_all_providers".
   rt::Future<void> safeStopAllProviders();
   // Stops every provider, deletes the sync metadata of those named (all when none are named), and starts them
   // all again: the named ones pull their collections from the beginning.
@@ -73,6 +74,20 @@ class DireraDataProviderRegistryProviders {
     slot<Provider>().instance.reset();
   }
 
+  // The asset-manifest provider is defined like any other, by the owner of the asset-manifest record, and is
+  // also reachable without its record type: the views that follow it only rebuild.
+  template <class Provider>
+  static void defineAssetManifest(Factory<Provider> factory) {
+    define<Provider>(std::move(factory));
+    assetManifestGetter() = [] { return std::static_pointer_cast<DireraDataProvider>(get<Provider>()); };
+  }
+  // Made on first use; null while none is defined.
+  static std::shared_ptr<DireraDataProvider> assetManifest();
+  // The changes of the asset-manifest document; an empty stream while no asset-manifest provider is defined.
+  static rt::Stream<DireraDataChange> assetManifestStream();
+  // Forgets the asset-manifest definition (tests).
+  static void forgetAssetManifest() { assetManifestGetter() = nullptr; }
+
  private:
   template <class Provider>
   struct Slot {
@@ -84,6 +99,7 @@ class DireraDataProviderRegistryProviders {
     static Slot<Provider> s;
     return s;
   }
+  static std::function<std::shared_ptr<DireraDataProvider>()>& assetManifestGetter();
 };
 
 // Every provider made so far, in start order.

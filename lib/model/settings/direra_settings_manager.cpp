@@ -8,8 +8,29 @@
 namespace direra {
 
 DireraSettingsManager& direraSettingsManager() {
-  static DireraSettingsManager manager(direraSettingsConfigMap());
+  static DireraSettingsManager manager(direraSettingsConfigMap(), shouldResetMetadataForSetting);
   return manager;
+}
+
+void logSettingsWriteSkipped(DireraSettingType key, const nlohmann::ordered_json& value,
+                             const nlohmann::ordered_json& extras) {
+  auto config = direraSettingsManager().configOf(key);
+  logSettingsWriteSkipped(DireraSettingTypeTraits::name(key), value, extras, config && config->isEncrypted);
+}
+
+bool shouldResetMetadataForSetting(DireraSettingType key) {
+  switch (key) {
+    case DireraSettingType::nuxVersion:
+    case DireraSettingType::joinDate:
+    case DireraSettingType::joinBuildNum:
+    case DireraSettingType::rainbowStones:
+    case DireraSettingType::inventory:
+    case DireraSettingType::timeCapsule2026:
+    case DireraSettingType::timeCapsuleNewYears2027:
+      return true;
+    default:
+      return false;
+  }
 }
 
 namespace {

@@ -21,6 +21,16 @@ DireraSettingsManager::ConfigMap direraSettingsConfigMap();
 // The app-wide manager, created on first use.
 DireraSettingsManager& direraSettingsManager();
 
+// Whether the store-corruption check keeps this setting in its summary (join date and build, onboarding
+// version, the balance of stones, the inventory and the sealed time capsules): a landed save or delete of it
+// refreshes the summary.
+bool shouldResetMetadataForSetting(DireraSettingType key);
+
+// Reports a write the caller skipped because the setting's box was closed ("settings_write_skipped"). The value
+// of a key of "secureSettings" is never sent: the key's own box decides, so no caller can forget it.
+void logSettingsWriteSkipped(DireraSettingType key, const nlohmann::ordered_json& value,
+                             const nlohmann::ordered_json& extras = nlohmann::ordered_json::object());
+
 namespace computedDefaults {
 // Join date before 2024-02-05.
 bool enableQuizzes();

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "lib/util/date_format.h"
+#include "platform/cloud/timestamp.h"
 
 namespace direra {
 
@@ -112,6 +113,13 @@ std::optional<rt::DateTime> decodeDateTimeText(const boxstore::Value& v) {
   return deserializeDateTime(storedTextForm(v));
 }
 
+// A cloud timestamp is stored as the ISO-8601 text of its local date-time, which keeps whole microseconds.
+boxstore::Value encodeTimestamp(const cloud::Timestamp& t) { return boxstore::Value(t.toDate().toIso8601String()); }
+cloud::Timestamp decodeTimestamp(const boxstore::Value& v) {
+  // A text that is not a date-time fails with rt::FormatException ("Invalid date format: ...").
+  return cloud::Timestamp::fromMicrosecondsSinceEpoch(rt::DateTime::parse(storedTextForm(v)).microsecondsSinceEpoch());
+}
+
 struct Table {
   std::unordered_map<std::type_index, std::shared_ptr<const void>> entries;
   template <class T>
@@ -162,6 +170,15 @@ const Table& table() {
         [](const boxstore::Value& v) -> std::optional<MarluneDate> {
           if (v.isNull()) return std::nullopt;
           return MarluneDate::fromDateString(storedTextForm(v));
+        }));
+    t.add<cloud::Timestamp>(codec<cloud::Timestamp>(
+        [](const cloud::Timestamp& v) { return encodeTimestamp(v); },
+        [](const boxstore::Value& v) -> std::optional<cloud::Timestamp> { return decodeTimestamp(v); }));
+    t.add<std::optional<cloud::Timestamp>>(codec<std::optional<cloud::Timestamp>>(
+        [](const std::optional<cloud::Timestamp>& v) { return v ? encodeTimestamp(*v) : boxstore::Value(); },
+        [](const boxstore::Value& v) -> std::optional<cloud::Timestamp> {
+          if (v.isNull()) return std::nullopt;
+          return decodeTimestamp(v);
         }));
     return t;
   }();

@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "lib/controller/settings/e2e_test_mode_source.h"
+#include "lib/data/marlune/neighbours/marlune_side_hooks.h"
 #include "lib/data/sql/neighbours/server_event_log.h"
 #include "lib/logging/log.h"
 #include "lib/logging/stack_trace/stack_trace.h"
@@ -71,22 +73,22 @@ SettingsBroadcaster& settingsBroadcasterForBox(std::string_view boxName) {
   return boxName == kSecureSettingsBoxName ? encrypted : plain;
 }
 
-MarluneBroadcasterListenable::MarluneBroadcasterListenable(std::string boxName, std::set<std::string> keys)
+SettingsKeysListenable::SettingsKeysListenable(std::string boxName, std::set<std::string> keys)
     : _boxName(std::move(boxName)), _keys(std::move(keys)) {}
 
-MarluneBroadcasterListenable::~MarluneBroadcasterListenable() {
+SettingsKeysListenable::~SettingsKeysListenable() {
   auto& b = settingsBroadcasterForBox(_boxName);
   for (const auto& [id, sub] : _subscriptions) b.removeKeyListener(sub);
 }
 
-ui::ListenerId MarluneBroadcasterListenable::addListener(ui::VoidCallback listener) {
+ui::ListenerId SettingsKeysListenable::addListener(ui::VoidCallback listener) {
   auto id = _nextId++;
   _subscriptions[id] = settingsBroadcasterForBox(_boxName).addKeyListener(
       _keys, [listener = std::move(listener)](const SettingChangeEvent&) { listener(); });
   return id;
 }
 
-void MarluneBroadcasterListenable::removeListener(ui::ListenerId id) {
+void SettingsKeysListenable::removeListener(ui::ListenerId id) {
   auto it = _subscriptions.find(id);
   if (it == _subscriptions.end()) return;
   settingsBroadcasterForBox(_boxName).removeKeyListener(it->second);
@@ -230,6 +232,26 @@ bool& readReportAllowed() {
   static bool allowed = true;
   return allowed;
 }
+
+rt::Future<void> reportUnreadableSetting(std::string storageName) {
+  auto analytics = InstalledAnalytics::get();
+  if (!analytics || dynamic_cast<NullAnalytics*>(analytics.get())) {
+    readReportAllowed() = true;
+    co_return;
+  }
+  try {
+    // The end-to-end test's own closed-box reads are not worth an event.
+    auto underTestFuture = InstalledE2eTestModeSource::get()->isInMaestroTest();
+    const bool underTest = co_await underTestFuture;
+    if (!underTest) {
+      analytics->logEvent("setting read error", nlohmann::ordered_json{{"setting_name", storageName}});
+    }
+  } catch (...) {
+    readReportAllowed() = true;
+    throw;
+  }
+  readReportAllowed() = true;
+}
 }  // namespace
 
 void SettingsManagerBase::logUnableToReadSetting(const std::string& storageName) {
@@ -237,24 +259,40 @@ void SettingsManagerBase::logUnableToReadSetting(const std::string& storageName)
   if (!readReportAllowed()) return;
   if (!InstalledSettingsBoxSource::get()->storeInitialized()) return;
   readReportAllowed() = false;
-  auto analytics = InstalledAnalytics::get();
-  if (!analytics || dynamic_cast<NullAnalytics*>(analytics.get())) {
-    readReportAllowed() = true;
-    return;
-  }
-  try {
-    analytics->logEvent("setting read error", nlohmann::ordered_json{{"setting_name", storageName}});
-  } catch (...) {
-    readReportAllowed() = true;
-    Logger::w("Failed to report an unreadable setting", "Settings");
-    return;
-  }
-  readReportAllowed() = true;
+  rt::unawaited(reportUnreadableSetting(storageName));
 }
 
-std::optional<boxstore::Value> SettingsManagerBase::readRaw(const MarluneSettingConfigBase& config, boxstore::Box& box) {
+SettingsManagerBase::ReadRecording::ReadRecording(const MarluneSettingConfigBase& config) : _config(config), _startUs(-1) {
+  try {
+    _startUs = InstalledHiveHydrationRecorder::get()->nowUs();
+  } catch (...) {
+    // Instrumentation never changes what the read does.
+  }
+}
+
+SettingsManagerBase::ReadRecording::~ReadRecording() {
+  if (_startUs < 0) return;
+  try {
+    InstalledHiveHydrationRecorder::get()->recordSettingsRead(std::string(_config.boxName()), fromSql, _startUs);
+  } catch (...) {
+  }
+}
+
+void SettingsManagerBase::resetCorruptionMetadata() {
+  try {
+    InstalledHiveMetadataHooks::get()->resetHiveMetadata();
+  } catch (...) {
+    // The summary is refreshed again at the next tracked write.
+  }
+}
+
+std::optional<boxstore::Value> SettingsManagerBase::readRaw(const MarluneSettingConfigBase& config, boxstore::Box& box,
+                                                            bool* fromSql) {
   auto served = InstalledSettingsDriftWriteCoordination::get()->servedValue(config.boxName(), config.storageName);
-  if (served) return *served;
+  if (served) {
+    if (fromSql) *fromSql = true;
+    return *served;
+  }
   const boxstore::Value* v = box.find(boxstore::BoxKey(config.storageName));
   if (!v) return std::nullopt;
   return *v;

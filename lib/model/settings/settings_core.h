@@ -85,10 +85,10 @@ class SettingsBroadcaster {
 SettingsBroadcaster& settingsBroadcasterForBox(std::string_view boxName);
 
 // A listenable over one box's broadcaster that notifies on changes of the given storage names.
-class MarluneBroadcasterListenable final : public ui::Listenable {
+class SettingsKeysListenable final : public ui::Listenable {
  public:
-  MarluneBroadcasterListenable(std::string boxName, std::set<std::string> keys);
-  ~MarluneBroadcasterListenable() override;
+  SettingsKeysListenable(std::string boxName, std::set<std::string> keys);
+  ~SettingsKeysListenable() override;
   ui::ListenerId addListener(ui::VoidCallback listener) override;
   void removeListener(ui::ListenerId id) override;
   const std::set<std::string>& keys() const { return _keys; }
@@ -215,9 +215,27 @@ class SettingsManagerBase {
   // Shared by the typed operations and the settings inspector's reads and writes.
   static std::shared_ptr<boxstore::Box> boxOf(std::string_view name);
   static void checkSettingSize(const std::string& storageName, int64_t measure);
+  // Starts the read-error report without waiting for it (one report at a time).
   static void logUnableToReadSetting(const std::string& storageName);
-  // Reads the raw stored value (served from SQL when the box is served); none when absent.
-  static std::optional<boxstore::Value> readRaw(const MarluneSettingConfigBase& config, boxstore::Box& box);
+  // Reads the raw stored value (served from SQL when the box is served, which sets `fromSql`); none when absent.
+  static std::optional<boxstore::Value> readRaw(const MarluneSettingConfigBase& config, boxstore::Box& box,
+                                                bool* fromSql = nullptr);
+  // Times one read of an open box for the start-up hydration trace: the start is taken at construction and the
+  // read recorded at destruction, so reads that fail are recorded too.
+  class ReadRecording {
+   public:
+    explicit ReadRecording(const MarluneSettingConfigBase& config);
+    ~ReadRecording();
+    ReadRecording(const ReadRecording&) = delete;
+    ReadRecording& operator=(const ReadRecording&) = delete;
+    bool fromSql = false;
+
+   private:
+    const MarluneSettingConfigBase& _config;
+    int64_t _startUs;
+  };
+  // Refreshes the store-corruption summary after a tracked setting was written; never throws.
+  static void resetCorruptionMetadata();
   static rt::Future<void> saveStored(std::shared_ptr<MarluneSettingConfigBase> config, boxstore::Value stored,
                                      int64_t sizeMeasure);
   static rt::Future<void> deleteStored(std::shared_ptr<MarluneSettingConfigBase> config);
@@ -247,7 +265,9 @@ class SettingsManager final : public SettingsManagerBase {
  public:
   using ConfigMap = std::vector<std::shared_ptr<MarluneSettingConfigBase>>;  // indexed by the key, null: none
 
-  explicit SettingsManager(ConfigMap configMap) : _configMap(std::move(configMap)) {
+  // `tracksCorruptionMetadata` names the keys whose saves and deletes refresh the store-corruption summary.
+  explicit SettingsManager(ConfigMap configMap, std::function<bool(Key)> tracksCorruptionMetadata = {})
+      : _configMap(std::move(configMap)), _tracksCorruptionMetadata(std::move(tracksCorruptionMetadata)) {
     _configMap.resize(KeyTraits::count);
     for (size_t i = 0; i < _configMap.size(); ++i) {
       if (!_configMap[i]) _unconfigured.emplace(static_cast<Key>(i), std::string(KeyTraits::name(static_cast<Key>(i))));
@@ -305,14 +325,15 @@ class SettingsManager final : public SettingsManagerBase {
       measure = settingValueSize(stored);
     }
     auto write = saveStored(s.config, std::move(stored), measure);
-    return clearCacheOnFailure(s.config, std::move(write));
+    return finishWrite(s.config, std::move(write), tracksCorruptionMetadata(key));
   }
 
   rt::Future<void> deleteSetting(Key key) {
     auto config = configOf(key);
     if (!config) throw SettingNotRegistered(std::string(KeyTraits::name(key)), std::nullopt);
     config->clearCache();
-    return deleteStored(config);
+    auto write = deleteStored(config);
+    return finishWrite(config, std::move(write), tracksCorruptionMetadata(key));
   }
 
   // Appends `value` unless the list holds it: true when saved, false when present, none when the box is closed.
@@ -358,9 +379,9 @@ class SettingsManager final : public SettingsManagerBase {
         [names = std::move(names)](const SettingChangeEvent& e) { return names.count(e.key) > 0; });
   }
 
-  std::shared_ptr<MarluneBroadcasterListenable> getSettingValueListenable(const std::vector<Key>& keys) {
+  std::shared_ptr<SettingsKeysListenable> getSettingValueListenable(const std::vector<Key>& keys) {
     auto [box, names] = boxNameAndKeys(keys);
-    return std::make_shared<MarluneBroadcasterListenable>(std::move(box), std::move(names));
+    return std::make_shared<SettingsKeysListenable>(std::move(box), std::move(names));
   }
 
   void clearSettingsCache() override {
@@ -454,7 +475,8 @@ class SettingsManager final : public SettingsManagerBase {
       logUnableToReadSetting(s.config->storageName);
       return std::nullopt;
     }
-    auto raw = readRaw(*s.config, *box);
+    ReadRecording recording(*s.config);
+    auto raw = readRaw(*s.config, *box, &recording.fromSql);
     if (!raw || raw->isNull()) return std::nullopt;
     if (isEmptyCollection(*raw)) return unwrapOptional<T>(s.defaultValue());
     auto decoded = decodeChecked<T>(*s.config, *codec, *raw);
@@ -462,13 +484,18 @@ class SettingsManager final : public SettingsManagerBase {
     return decoded;
   }
 
-  static rt::Future<void> clearCacheOnFailure(std::shared_ptr<MarluneSettingConfigBase> config, rt::Future<void> write) {
+  bool tracksCorruptionMetadata(Key key) const { return _tracksCorruptionMetadata && _tracksCorruptionMetadata(key); }
+
+  // A failed write leaves nothing cached; a landed write of a tracked key refreshes the corruption summary.
+  static rt::Future<void> finishWrite(std::shared_ptr<MarluneSettingConfigBase> config, rt::Future<void> write,
+                                      bool resetMetadata) {
     try {
       co_await write;
     } catch (...) {
       config->clearCache();
       throw;
     }
+    if (resetMetadata) resetCorruptionMetadata();
   }
 
   std::pair<std::string, std::set<std::string>> boxNameAndKeys(const std::vector<Key>& keys) {
@@ -485,6 +512,7 @@ class SettingsManager final : public SettingsManagerBase {
   }
 
   ConfigMap _configMap;
+  std::function<bool(Key)> _tracksCorruptionMetadata;
   std::map<Key, std::string> _unconfigured;
 };
 
@@ -494,7 +522,8 @@ boxstore::Value MarluneSettingConfig<T>::valueForSettingsHub() {
   if (!codec) throw SettingNotRegistered(storageName, valueTypeName);
   // Reads through, refreshing the cache, as a feature's read would.
   if (auto box = SettingsManagerBase::boxOf(boxName())) {
-    auto raw = SettingsManagerBase::readRaw(*this, *box);
+    SettingsManagerBase::ReadRecording recording(*this);
+    auto raw = SettingsManagerBase::readRaw(*this, *box, &recording.fromSql);
     if (raw && !raw->isNull() && !SettingsManagerBase::isEmptyCollection(*raw)) {
       std::optional<Plain> decoded;
       try {

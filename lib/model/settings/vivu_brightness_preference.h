@@ -33,7 +33,7 @@ class DireraVivuBrightnessPreferenceStore {
   ui::Listenable& changes();
 
  private:
-  std::shared_ptr<MarluneBroadcasterListenable> _changes;
+  std::shared_ptr<SettingsKeysListenable> _changes;
 };
 
 // Holds the current preference; publishes a new state only when it differs. Until the UI toolkit's state

@@ -13,7 +13,8 @@ namespace direra {
 class ServerSettings {
  public:
   virtual ~ServerSettings() = default;
-  // Setting serverRequestConcurrency (integer, default 2; 0 or less: unlimited).
+  // Setting serverRequestConcurrency (integer, default 0; 0 or less: unlimited, so queued requests go out at once
+  // until the remote configuration sets a limit).
   virtual int serverRequestConcurrency() = 0;
   // Setting debugCustomServerUrl (text, default empty: the configured API host).
   virtual std::string debugCustomServerUrl() = 0;
@@ -24,7 +25,7 @@ class ServerSettings {
 // Until the settings store is installed: every setting at its default.
 class DefaultServerSettings final : public ServerSettings {
  public:
-  int serverRequestConcurrency() override { return 2; }
+  int serverRequestConcurrency() override { return 0; }
   std::string debugCustomServerUrl() override { return ""; }
   std::vector<std::string> disableBigQueryLogging() override { return {}; }
 };

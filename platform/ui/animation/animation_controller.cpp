@@ -96,6 +96,40 @@ rt::Future<void> AnimationController::animateToInternal(double target, std::opti
   return startRun(std::move(run));
 }
 
+rt::Future<void> AnimationController::animateWith(SimulationRef simulation) {
+  ensureUsable("animateWith");
+  if (!simulation) throw std::invalid_argument("animateWith needs a simulation");
+  _direction = Direction::forward;
+  stop();
+  Run run;
+  run.kind = Run::Kind::simulate;
+  run.simulation = std::move(simulation);
+  return startRun(std::move(run));
+}
+
+rt::Future<void> AnimationController::animateBackWith(SimulationRef simulation) {
+  ensureUsable("animateBackWith");
+  if (!simulation) throw std::invalid_argument("animateBackWith needs a simulation");
+  _direction = Direction::reverse;
+  stop();
+  Run run;
+  run.kind = Run::Kind::simulate;
+  run.simulation = std::move(simulation);
+  return startRun(std::move(run));
+}
+
+rt::Future<void> AnimationController::fling(double velocity, std::optional<SpringDescription> spring) {
+  ensureUsable("fling");
+  SpringDescription s = spring.value_or(SpringDescription::withDampingRatio(1, 500, 1));
+  // Aim a little past the bound so the spring arrives in finite time; the value is clamped anyway.
+  constexpr double kOvershoot = 0.01;
+  double target = velocity < 0 ? _lowerBound - kOvershoot : _upperBound + kOvershoot;
+  Tolerance tolerance{.distance = kOvershoot, .velocity = 1e-3};
+  auto sim = std::make_shared<ScrollSpringSimulation>(s, _value, target, velocity, tolerance);
+  auto future = velocity < 0 ? animateBackWith(std::move(sim)) : animateWith(std::move(sim));
+  return future;
+}
+
 rt::Future<void> AnimationController::repeat() { return repeat(RepeatArgs{}); }
 
 rt::Future<void> AnimationController::repeat(RepeatArgs a) {
@@ -141,6 +175,19 @@ void AnimationController::tick(rt::Duration elapsed) {
     double t = std::clamp(micros / run.durationMicros, 0.0, 1.0);
     done = t >= 1.0;
     _value = done ? run.end : run.begin + (run.end - run.begin) * run.curve->transform(t);
+  } else if (run.kind == Run::Kind::simulate) {
+    double seconds = micros / 1e6;
+    _value = run.simulation->x(seconds);
+    double v = run.simulation->dx(seconds);
+    // Past a bound and still heading away from the range: the clamped value would not move again.
+    bool escaped = (_value <= _lowerBound && v <= 0) || (_value >= _upperBound && v >= 0);
+    done = run.simulation->isDone(seconds) || (escaped && seconds > 0);
+    // A value that ends on a bound, whichever run got it there, reads as that bound's status.
+    if (done) {
+      _value = std::clamp(_value, _lowerBound, _upperBound);
+      if (_value == _upperBound) _direction = Direction::forward;
+      else if (_value == _lowerBound) _direction = Direction::reverse;
+    }
   } else {
     double total = micros + run.initialMicros;
     double legs = std::floor(total / run.durationMicros);

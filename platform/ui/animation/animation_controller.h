@@ -10,6 +10,7 @@
 #include "platform/runtime/duration.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/animation/animation.h"
+#include "platform/ui/animation/simulation.h"
 #include "platform/ui/scheduler/ticker.h"
 
 namespace ui {
@@ -64,6 +65,14 @@ class AnimationController final : public Animation<double> {
     std::optional<rt::Duration> period;  // one leg; default: duration
     std::optional<int> count;  // legs before stopping; default: forever
   };
+  // Runs a physics simulation (time in seconds, dilated like every run) until it is done; the value is
+  // clamped to the bounds. Status forward.
+  rt::Future<void> animateWith(SimulationRef simulation);
+  // The same with status reverse.
+  rt::Future<void> animateBackWith(SimulationRef simulation);
+  // Flings towards the upper bound (velocity > 0) or the lower one with a critically damped spring (or `spring`),
+  // starting at `velocity` units a second.
+  rt::Future<void> fling(double velocity = 1.0, std::optional<SpringDescription> spring = std::nullopt);
   // Loops from the current value; the future completes only after `count` legs.
   rt::Future<void> repeat(RepeatArgs a);
   rt::Future<void> repeat();
@@ -84,7 +93,7 @@ class AnimationController final : public Animation<double> {
  private:
   enum class Direction { forward, reverse };
   struct Run {
-    enum class Kind { interpolate, repeat } kind = Kind::interpolate;
+    enum class Kind { interpolate, repeat, simulate } kind = Kind::interpolate;
     double begin = 0, end = 0;
     double durationMicros = 0;
     CurveRef curve;
@@ -93,6 +102,7 @@ class AnimationController final : public Animation<double> {
     bool swing = false;
     double initialMicros = 0;
     std::optional<int> count;
+    SimulationRef simulation;
   };
   rt::Future<void> animateToInternal(double target, std::optional<rt::Duration> duration, CurveRef curve);
   rt::Future<void> startRun(Run run);

@@ -5,7 +5,11 @@
 namespace ui {
 
 void DragGestureRecognizer::addPointer(const PointerEvent& down) {
-  if (disposed() || _state != DragState::ready || down.buttons != kPrimaryButton) return;
+  if (disposed() || down.buttons != kPrimaryButton) return;
+  if (_state != DragState::ready) {
+    if (_axis == DragAxis::free) addExtraPointer(down);
+    return;
+  }
   _state = DragState::possible;
   _pointer = down.pointer;
   _initialPosition = down.position;
@@ -14,9 +18,37 @@ void DragGestureRecognizer::addPointer(const PointerEvent& down) {
   _last = down;
   _tracker = VelocityTracker();
   _tracker.addPosition(down.timeStamp, down.position);
+  _fingers.clear();
+  _fingers[down.pointer] = down.position;
   startTrackingPointer(down.pointer);
   addToArena(down.pointer);
   if (onDown) onDown({down.position, down.localPosition});
+}
+
+Offset DragGestureRecognizer::focalPoint() const {
+  Offset sum;
+  for (auto& [p, at] : _fingers) sum = sum + at;
+  return _fingers.empty() ? sum : sum / double(_fingers.size());
+}
+
+void DragGestureRecognizer::addExtraPointer(const PointerEvent& down) {
+  if (_fingers.count(down.pointer)) return;
+  _fingers[down.pointer] = down.position;
+  startTrackingPointer(down.pointer);
+  addToArena(down.pointer);
+  // Already panning: this finger belongs to the pan at once.
+  if (_state == DragState::accepted) resolve(GestureDisposition::accepted);
+  // The focal point jumps when a finger joins: velocity starts again from here.
+  _tracker = VelocityTracker();
+  _tracker.addPosition(down.timeStamp, focalPoint());
+}
+
+void DragGestureRecognizer::removeExtraPointer(const PointerEvent& event) {
+  _fingers.erase(event.pointer);
+  stopTrackingPointer(event.pointer);
+  if (event.pointer == _pointer) _pointer = _fingers.begin()->first;
+  _tracker = VelocityTracker();
+  _tracker.addPosition(event.timeStamp, focalPoint());
 }
 
 bool DragGestureRecognizer::pastSlop() const {
@@ -50,27 +82,37 @@ std::optional<double> DragGestureRecognizer::primary(Offset v) const {
 }
 
 void DragGestureRecognizer::handleEvent(const PointerEvent& event) {
-  if (event.pointer != _pointer || _state == DragState::ready) return;
+  if (_state == DragState::ready || !_fingers.count(event.pointer)) return;
   auto keep = shared_from_this();  // a callback may drop the last owner
+  if (_fingers.size() > 1 && (event.isUp() || event.isCancel())) {
+    // One of several fingers left: the pan goes on with the others.
+    removeExtraPointer(event);
+    return;
+  }
   if (event.isMove()) {
-    _tracker.addPosition(event.timeStamp, event.position);
-    Offset delta = event.position - _last.position;
+    Offset before = focalPoint();
+    _fingers[event.pointer] = event.position;
+    Offset focal = focalPoint();
+    _tracker.addPosition(event.timeStamp, focal);
+    Offset delta = focal - before;
     _last = event;
+    _last.position = focal;
+    _last.localPosition = event.localPosition + (focal - event.position);
     if (_state == DragState::accepted) {
       Offset d = project(delta);
-      if (onUpdate) onUpdate({d, primary(d), event.position, event.localPosition});
+      if (onUpdate) onUpdate({d, primary(d), _last.position, _last.localPosition});
     } else {
       _pendingDelta = _pendingDelta + delta;
       if (pastSlop()) resolve(GestureDisposition::accepted);
     }
   } else if (event.isUp() || event.isCancel()) {
-    _tracker.addPosition(event.timeStamp, event.position);
+    _tracker.addPosition(event.timeStamp, focalPoint());
     finish(event, event.isCancel());
   }
 }
 
 void DragGestureRecognizer::acceptGesture(int pointer) {
-  if (pointer != _pointer || _state != DragState::possible) return;
+  if (!_fingers.count(pointer) || _state != DragState::possible) return;
   auto keep = shared_from_this();
   _state = DragState::accepted;
   Offset pending = _pendingDelta;
@@ -88,8 +130,14 @@ void DragGestureRecognizer::acceptGesture(int pointer) {
 }
 
 void DragGestureRecognizer::rejectGesture(int pointer) {
-  if (pointer != _pointer || _state == DragState::ready) return;
+  if (!_fingers.count(pointer) || _state == DragState::ready) return;
   auto keep = shared_from_this();
+  if (pointer != _pointer && _fingers.size() > 1) {
+    // Another recognizer took this finger: the pan keeps the ones it has.
+    _fingers.erase(pointer);
+    stopTrackingPointer(pointer);
+    return;
+  }
   bool notify = _state == DragState::possible;
   reset();
   if (notify && onCancel) onCancel();
@@ -129,6 +177,7 @@ void DragGestureRecognizer::reset() {
   _state = DragState::ready;
   _pointer = -1;
   _pendingDelta = Offset();
+  _fingers.clear();
 }
 
 void DragGestureRecognizer::dispose() {

@@ -1,9 +1,11 @@
 // Drag recognizers: vertical, horizontal and pan (both axes). A drag claims the pointer's arena once the
 // pointer has travelled beyond the slop along its axis (so a tap nearby loses), reports moves while it holds
-// the pointer, and ends with the pointer's velocity when it was lifted fast enough to fling.
+// the pointer, and ends with the pointer's velocity when it was lifted fast enough to fling. A pan follows
+// every finger on it: it moves with their average position (the focal point) and ends when the last lifts.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "platform/ui/gestures/recognizer.h"
@@ -65,6 +67,10 @@ class DragGestureRecognizer : public GestureRecognizer {
   std::optional<double> primary(Offset v) const;
   void finish(const PointerEvent& event, bool canceled);
   void reset();
+  // Pans: another finger joins, a finger leaves while others stay.
+  void addExtraPointer(const PointerEvent& down);
+  void removeExtraPointer(const PointerEvent& event);
+  Offset focalPoint() const;
 
   DragAxis _axis;
   DragState _state = DragState::ready;
@@ -74,6 +80,8 @@ class DragGestureRecognizer : public GestureRecognizer {
   Offset _pendingDelta;
   PointerEvent _last;
   VelocityTracker _tracker;
+  // Every finger a pan follows, where it is now (the primary one included).
+  std::map<int, Offset> _fingers;
 };
 
 class VerticalDragGestureRecognizer final : public DragGestureRecognizer {

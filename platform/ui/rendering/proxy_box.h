@@ -73,6 +73,7 @@ class RenderOpacity : public RenderProxyBox {
   bool alwaysIncludeSemantics = false;
   int alpha() const { return int(std::lround(std::clamp(opacity, 0.0, 1.0) * 255)); }
   void paint(PaintingContext& context, Offset offset) override;
+  bool paintsChild(const RenderObject&) const override { return alpha() != 0; }
   void describeSemanticsConfiguration(SemanticsConfiguration& config) const override {
     if (alpha() == 0 && !alwaysIncludeSemantics) config.excludeSelf = true;
   }
@@ -117,6 +118,10 @@ class RenderFittedBox : public RenderProxyBox {
   bool hitTestChildren(HitTestResult& result, Offset position) override;
   void applyPaintTransform(const RenderObject& child, Matrix4& m) const override;
   void paint(PaintingContext& context, Offset offset) override;
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    if (!_hasVisualOverflow || clipBehavior == Clip::none) return std::nullopt;
+    return Offset() & size();
+  }
 
  private:
   Matrix4 childTransform() const;
@@ -143,6 +148,9 @@ class RenderClipRect : public RenderProxyBox {
   Rect clip() const { return clipper ? clipper->getClip(size()) : Offset() & size(); }
   bool hitTest(HitTestResult& result, Offset position) override;
   void paint(PaintingContext& context, Offset offset) override;
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clipBehavior == Clip::none ? std::nullopt : std::optional<Rect>(clip());
+  }
 };
 
 class RenderClipRRect : public RenderProxyBox {
@@ -153,6 +161,9 @@ class RenderClipRRect : public RenderProxyBox {
   RRect clip() const { return clipper ? clipper->getClip(size()) : borderRadius.toRRect(Offset() & size()); }
   bool hitTest(HitTestResult& result, Offset position) override;
   void paint(PaintingContext& context, Offset offset) override;
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clipBehavior == Clip::none ? std::nullopt : std::optional<Rect>(clip().outerRect());
+  }
 };
 
 class RenderClipOval : public RenderProxyBox {
@@ -162,6 +173,9 @@ class RenderClipOval : public RenderProxyBox {
   Rect clip() const { return clipper ? clipper->getClip(size()) : Offset() & size(); }
   bool hitTest(HitTestResult& result, Offset position) override;
   void paint(PaintingContext& context, Offset offset) override;
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clipBehavior == Clip::none ? std::nullopt : std::optional<Rect>(clip());
+  }
 };
 
 class RenderClipPath : public RenderProxyBox {
@@ -171,6 +185,9 @@ class RenderClipPath : public RenderProxyBox {
   Path clip() const;
   bool hitTest(HitTestResult& result, Offset position) override;
   void paint(PaintingContext& context, Offset offset) override;
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    return clipBehavior == Clip::none ? std::nullopt : std::optional<Rect>(clip().getBounds());
+  }
 };
 
 // Paints on a canvas sized like the box; a plain class the app subclasses.
@@ -248,6 +265,7 @@ class RenderOffstage : public RenderProxyBox {
   void paint(PaintingContext& context, Offset offset) override {
     if (!offstage) RenderProxyBox::paint(context, offset);
   }
+  bool paintsChild(const RenderObject&) const override { return !offstage; }
   void describeSemanticsConfiguration(SemanticsConfiguration& config) const override {
     if (offstage) config.excludeSelf = true;
   }

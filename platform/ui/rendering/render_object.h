@@ -85,6 +85,18 @@ class RenderObject : public HitTestTarget {
   }
   // This object's coordinates to the ancestor's (null: the root's).
   Matrix4 getTransformTo(const RenderObject* ancestor) const;
+  // Whether painting this object paints `child` (an offstage or fully transparent child is not painted).
+  // Visibility measures read it, with the clip below.
+  virtual bool paintsChild(const RenderObject& child) const {
+    (void)child;
+    return true;
+  }
+  // The rectangle (in this object's coordinates) that painting clips `child` to, or none when it does not clip.
+  // Conservative bounds are enough: a rounded or path clip gives its bounding rectangle.
+  virtual std::optional<Rect> describeApproximatePaintClip(const RenderObject& child) const {
+    (void)child;
+    return std::nullopt;
+  }
   virtual Rect paintBounds() const = 0;
   virtual Rect semanticBounds() const = 0;
   // Whether the frame painted this object (offstage subtrees are not painted).

@@ -33,6 +33,13 @@ class RenderStack : public ContainerRenderBox<StackParentData> {
   }
   bool hitTestChildren(HitTestResult& result, Offset position) override;
   void paint(PaintingContext& context, Offset offset) override;
+  bool paintsChild(const RenderObject& child) const override {
+    return !index || (*index >= 0 && *index < childCount() && children()[*index] == &child);
+  }
+  std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
+    if (!_hasVisualOverflow || clipBehavior == Clip::none) return std::nullopt;
+    return Offset() & size();
+  }
 
  private:
   bool _hasVisualOverflow = false;

@@ -1,11 +1,13 @@
 #include "platform/ui/testing/widget_tester.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/ui/painting/cairo_canvas.h"
+#include "platform/ui/widgets/scroll_view.h"
 
 namespace ui::testing {
 
@@ -99,6 +101,12 @@ WidgetTester::WidgetTester(Options options)
 
 WidgetTester::~WidgetTester() {
   _binding.reset();
+  // Futures completed by the teardown (a navigator completes its routes' futures) resume their awaiting
+  // coroutines here, rather than leaving their frames behind with the loop.
+  try {
+    _loop->flushMicrotasks();
+  } catch (...) {
+  }
   setFrameworkErrorHandler(std::move(_previousHandler));
   _loop.reset();
 }
@@ -205,6 +213,26 @@ void WidgetTester::flingFrom(Offset start, Offset offset, double speed) {
 
 void WidgetTester::fling(const Finder& finder, Offset offset, double speed) { flingFrom(getCenter(finder), offset, speed); }
 
+void WidgetTester::ensureVisible(const Finder& finder, double alignment) {
+  auto done = Scrollable::ensureVisible(finder.single(), {.alignment = alignment});
+  (void)done;
+  pump();
+}
+
+void WidgetTester::scrollUntilVisible(const Finder& finder, double delta, std::optional<Finder> scrollable, int maxScrolls) {
+  Finder scroller = scrollable ? *scrollable : find::byType<Scrollable>();
+  for (int i = 0; !finder.exists(); ++i) {
+    if (i >= maxScrolls) throw std::runtime_error("scrollUntilVisible: not found after " + std::to_string(maxScrolls) + " scrolls");
+    auto& position = state<ScrollableState>(scroller).position();
+    double before = position.pixels();
+    double target = std::clamp(before + delta, position.minScrollExtent(), position.maxScrollExtent());
+    if (target == before) throw std::runtime_error("scrollUntilVisible: reached the end of the scrollable");
+    position.jumpTo(target);
+    pump();
+  }
+  ensureVisible(finder);
+}
+
 namespace {
 
 // The nodes from the root down to the one `owner` made; empty when it made none.
@@ -273,6 +301,36 @@ Image WidgetTester::renderToImage(const Finder& finder) const {
   canvas.translate(-r.left, -r.top);
   displayList().playback(canvas);
   return canvas.toImage();
+}
+
+bool WidgetTester::pageBack() { return runAsync(Navigator::handleSystemBack()); }
+
+namespace {
+template <class S>
+S* outermostState(Element* root) {
+  for (Element* e : collectElements(root, false))
+    if (auto* se = dynamic_cast<StatefulElement*>(e))
+      if (auto* s = dynamic_cast<S*>(&se->state())) return s;
+  return nullptr;
+}
+}  // namespace
+
+NavigatorState* WidgetTester::navigator() const { return outermostState<NavigatorState>(_binding->rootElement()); }
+
+std::vector<RouteRef> WidgetTester::routeStack() const {
+  NavigatorState* n = navigator();
+  return n ? n->routes() : std::vector<RouteRef>{};
+}
+
+std::vector<std::string> WidgetTester::routeNames() const {
+  std::vector<std::string> out;
+  for (auto& r : routeStack()) out.push_back(r->settings().name.value_or(""));
+  return out;
+}
+
+std::vector<OverlayEntryRef> WidgetTester::overlayEntries() const {
+  OverlayState* o = outermostState<OverlayState>(_binding->rootElement());
+  return o ? o->entries() : std::vector<OverlayEntryRef>{};
 }
 
 std::vector<std::exception_ptr> WidgetTester::takeExceptions() {

@@ -14,6 +14,8 @@
 #include "platform/ui/painting/image.h"
 #include "platform/ui/testing/finders.h"
 #include "platform/ui/widgets/binding.h"
+#include "platform/ui/widgets/navigator.h"
+#include "platform/ui/widgets/overlay.h"
 
 namespace ui::testing {
 
@@ -84,12 +86,22 @@ class WidgetTester {
   void fling(const Finder& finder, Offset offset, double speed);
   void flingFrom(Offset start, Offset offset, double speed);
   TestGesture startGesture(Offset position);
+  // Scrolls every scrollable around the found element until it is in view (at its start by default), then
+  // pumps a frame.
+  void ensureVisible(const Finder& finder, double alignment = 0.0);
+  // Scrolls the scrollable found by `scrollable` (the only one by default) by `delta` pixels at a time until
+  // `finder` finds something, then brings it into view. Throws std::runtime_error after `maxScrolls` moves or
+  // when the scrollable reaches its end first.
+  void scrollUntilVisible(const Finder& finder, double delta, std::optional<Finder> scrollable = std::nullopt, int maxScrolls = 50);
   // Invokes the tap (or long-press) action a screen reader would: that of the found element's semantics node, or
   // of the nearest node above it that has one. Throws std::runtime_error when none has it or it is disabled.
   void semanticsTap(const Finder& finder) { semanticsAction(finder, SemanticsAction::tap); }
   void semanticsLongPress(const Finder& finder) { semanticsAction(finder, SemanticsAction::longPress); }
   void semanticsAction(const Finder& finder, SemanticsAction action);
   void sendEvent(PointerEvent event);
+  // System back (the phone's back gesture): the app's navigator pops its top route unless a pop guard refuses.
+  // True when handled (popped or refused), false when it would leave the app. Pump to see the exit.
+  bool pageBack();
 
   // ---- reading ----
   Element& element(const Finder& finder) const { return finder.single(); }
@@ -114,6 +126,13 @@ class WidgetTester {
   // The semantics node the found element's render object made (the nearest one above it otherwise).
   std::optional<SemanticsNode> getSemantics(const Finder& finder) const;
   const Picture& displayList() const { return _binding->lastFrame(); }
+  // The outermost navigator (null when none is mounted) and its routes, bottom to top (leaving ones left out).
+  NavigatorState* navigator() const;
+  std::vector<RouteRef> routeStack() const;
+  // The route names of routeStack ("" for a route without one).
+  std::vector<std::string> routeNames() const;
+  // The entries of the outermost overlay, bottom to top: route pages and barriers, and what was inserted.
+  std::vector<OverlayEntryRef> overlayEntries() const;
 
   // The last frame (or the found element's part of it) in device pixels.
   Image renderToImage() const;

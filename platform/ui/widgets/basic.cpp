@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/widgets/ticker_provider.h"
+
 namespace ui {
 
 namespace {
@@ -234,6 +236,21 @@ std::unique_ptr<RenderObject> AbsorbPointer::createRenderObject(BuildContext& c)
 }
 void AbsorbPointer::updateRenderObject(BuildContext&, RenderObject& ro) const { as<RenderAbsorbPointer>(ro).absorbing = absorbing; }
 
+Offstage::Offstage(Args a) : Offstage(std::move(a), true) {}
+Offstage::Offstage(Args a, bool muteTickers)
+    : SingleChildRenderObjectWidget(std::move(a.key), a.child && muteTickers
+                                                          ? WidgetRef(TickerMode({.enabled = !a.offstage, .child = a.child}))
+                                                          : a.child),
+      offstage(a.offstage) {}
+
+namespace {
+// Visibility's hidden child that keeps animating.
+class AnimatedOffstage final : public Offstage {
+ public:
+  explicit AnimatedOffstage(Args a) : Offstage(std::move(a), false) {}
+};
+}  // namespace
+
 std::unique_ptr<RenderObject> Offstage::createRenderObject(BuildContext& c) const {
   auto r = std::make_unique<RenderOffstage>();
   updateRenderObject(c, *r);
@@ -460,11 +477,13 @@ WidgetRef Container::build(BuildContext& context) const {
 WidgetRef Visibility::build(BuildContext&) const {
   const Args& a = args;
   if (a.maintainSize) {
-    WidgetRef result = a.child;
+    WidgetRef result = TickerMode({.enabled = a.visible || a.maintainAnimation, .child = a.child});
     if (!a.maintainInteractivity) result = IgnorePointer({.ignoring = !a.visible, .child = result});
     return Opacity({.opacity = a.visible ? 1.0 : 0.0, .alwaysIncludeSemantics = a.maintainSemantics, .child = result});
   }
   if (a.maintainState) {
+    // Offstage mutes the hidden child's tickers; maintainAnimation keeps them running.
+    if (a.maintainAnimation) return AnimatedOffstage({.offstage = !a.visible, .child = a.child});
     return Offstage({.offstage = !a.visible, .child = a.child});
   }
   if (a.visible) return a.child;

@@ -355,7 +355,8 @@ class AbsorbPointer : public SingleChildRenderObjectWidget {
   UI_RENDER_OBJECT_WIDGET_METHODS
 };
 
-// Lays the child out but neither paints it nor lets it be hit, and takes no space.
+// Lays the child out but neither paints it nor lets it be hit, and takes no space. Tickers below it are muted
+// while it is offstage (the child sits under a TickerMode).
 class Offstage : public SingleChildRenderObjectWidget {
  public:
   struct Args {
@@ -363,7 +364,13 @@ class Offstage : public SingleChildRenderObjectWidget {
     bool offstage = true;
     WidgetRef child;
   };
-  explicit Offstage(Args a) : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), offstage(a.offstage) {}
+  explicit Offstage(Args a);
+
+ protected:
+  // muteTickers false: the child's animations keep running while hidden.
+  Offstage(Args a, bool muteTickers);
+
+ public:
   bool offstage;
   UI_RENDER_OBJECT_WIDGET_METHODS
 };

@@ -222,6 +222,7 @@ class Element : public BuildContext {
   bool _hadDependencies = false;
 
   friend class WidgetsBinding;
+  friend class OffscreenView;
   void setWidget(WidgetRef w) { _widget = std::move(w); }
   friend std::unique_ptr<Element> createElementFor(const WidgetRef& widget);
 };

@@ -110,4 +110,75 @@ class AnimatedContainer : public StatefulWidget {
   std::shared_ptr<State> createState() const override;
 };
 
+// Padding that animates to each new value.
+class AnimatedPadding : public StatefulWidget {
+ public:
+  struct Args {
+    Key key;
+    EdgeInsetsGeometry padding;
+    rt::Duration duration;
+    CurveRef curve = Curves::linear;
+    std::function<void()> onEnd;
+    WidgetRef child;
+  };
+  explicit AnimatedPadding(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::shared_ptr<State> createState() const override;
+};
+
+// An Align whose alignment (and size factors) animate.
+class AnimatedAlign : public StatefulWidget {
+ public:
+  struct Args {
+    Key key;
+    AlignmentGeometry alignment = Alignment::center();
+    std::optional<double> widthFactor;
+    std::optional<double> heightFactor;
+    rt::Duration duration;
+    CurveRef curve = Curves::linear;
+    std::function<void()> onEnd;
+    WidgetRef child;
+  };
+  explicit AnimatedAlign(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::shared_ptr<State> createState() const override;
+};
+
+// A Positioned (a stack's child) whose edges and size animate; an edge that appears or disappears jumps.
+class AnimatedPositioned : public StatefulWidget {
+ public:
+  struct Args {
+    Key key;
+    std::optional<double> left, top, right, bottom, width, height;
+    rt::Duration duration;
+    CurveRef curve = Curves::linear;
+    std::function<void()> onEnd;
+    WidgetRef child;
+  };
+  explicit AnimatedPositioned(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::shared_ptr<State> createState() const override;
+};
+
+enum class CrossFadeState { showFirst, showSecond };
+
+// Fades between two children. The one being shown sizes the whole; the other is laid over it from the top
+// while it fades, and neither hit nor read by a screen reader.
+class AnimatedCrossFade : public StatefulWidget {
+ public:
+  struct Args {
+    Key key;
+    WidgetRef firstChild;
+    WidgetRef secondChild;
+    CrossFadeState crossFadeState = CrossFadeState::showFirst;
+    rt::Duration duration;
+    std::optional<rt::Duration> reverseDuration;
+    CurveRef firstCurve = Curves::linear;
+    CurveRef secondCurve = Curves::linear;
+  };
+  explicit AnimatedCrossFade(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  Args args;
+  std::shared_ptr<State> createState() const override;
+};
+
 }  // namespace ui

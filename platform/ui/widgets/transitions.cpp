@@ -1,5 +1,6 @@
 #include "platform/ui/widgets/transitions.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace ui {
@@ -41,6 +42,68 @@ WidgetRef FadeTransition::build(BuildContext&) const {
   return AnimatedBuilder({.animation = opacity,
                           .builder = [opacity](BuildContext&, const WidgetRef& child) -> WidgetRef {
                             return Opacity({.opacity = opacity->value(), .child = child});
+                          },
+                          .child = args.child});
+}
+
+bool RenderFractionalTranslation::hitTestChildren(HitTestResult& result, Offset position) {
+  if (!child()) return false;
+  if (!transformHitTests) return child()->hitTest(result, position);
+  return hitTestChild(result, *child(), pixelOffset(), position);
+}
+
+void RenderFractionalTranslation::applyPaintTransform(const RenderObject&, Matrix4& m) const {
+  Offset o = pixelOffset();
+  m.translate(o.dx, o.dy);
+}
+
+void RenderFractionalTranslation::paint(PaintingContext& context, Offset offset) {
+  if (child()) context.paintChild(*child(), offset + pixelOffset());
+}
+
+std::unique_ptr<RenderObject> FractionalTranslation::createRenderObject(BuildContext& context) const {
+  auto r = std::make_unique<RenderFractionalTranslation>();
+  updateRenderObject(context, *r);
+  return r;
+}
+
+void FractionalTranslation::updateRenderObject(BuildContext&, RenderObject& renderObject) const {
+  auto& r = static_cast<RenderFractionalTranslation&>(renderObject);
+  if (r.translation != translation) {
+    r.translation = translation;
+    r.markNeedsPaint();
+  }
+  r.transformHitTests = transformHitTests;
+}
+
+WidgetRef SlideTransition::build(BuildContext&) const {
+  auto position = args.position;
+  bool hits = args.transformHitTests;
+  bool mirror = args.textDirection == TextDirection::rtl;
+  return AnimatedBuilder({.animation = position,
+                          .builder = [position, hits, mirror](BuildContext&, const WidgetRef& child) -> WidgetRef {
+                            Offset o = position->value();
+                            if (mirror) o = Offset(-o.dx, o.dy);
+                            return FractionalTranslation({.translation = o, .transformHitTests = hits, .child = child});
+                          },
+                          .child = args.child});
+}
+
+WidgetRef SizeTransition::build(BuildContext&) const {
+  auto factor = args.sizeFactor;
+  Axis axis = args.axis;
+  double along = args.axisAlignment;
+  auto cross = args.fixedCrossAxisSizeFactor;
+  return AnimatedBuilder({.animation = factor,
+                          .builder = [factor, axis, along, cross](BuildContext&, const WidgetRef& child) -> WidgetRef {
+                            // A spring or an overshooting curve can run below zero; a negative size means nothing.
+                            double f = std::max(0.0, factor->value());
+                            bool vertical = axis == Axis::vertical;
+                            Alignment alignment = vertical ? Alignment(-1.0, along) : Alignment(along, -1.0);
+                            return ClipRect({.child = Align({.alignment = alignment,
+                                                             .widthFactor = vertical ? cross : std::optional<double>(f),
+                                                             .heightFactor = vertical ? std::optional<double>(f) : cross,
+                                                             .child = child})});
                           },
                           .child = args.child});
 }

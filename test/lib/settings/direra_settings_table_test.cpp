@@ -171,12 +171,113 @@ TEST_F(DireraSettingsTest, NeighbourSourcesReadTheSettings) {
 TEST(RequestErrors, TextForms) {
   EXPECT_EQ(std::string(HttpRequestFailed(500, std::nullopt).what()), "500, null");
   EXPECT_EQ(std::string(EmailSendException(400, "").what()), "EmailSendException: statusCode: 400, responseBody: ");
-  HttpResponse notAnObject;
-  notAnObject.statusCode = 502;
-  notAnObject.body = "[\"error\"]";
-  auto failed = HttpRequestFailed::fromResponse(notAnObject);
-  EXPECT_EQ(failed.statusCode, 502);
-  EXPECT_TRUE(failed.error.has_value());
+  struct Case {
+    std::string body;
+    std::optional<std::string> error;
+  };
+  for (const auto& c : std::vector<Case>{{"[\"error\"]", "Bad Gateway"},          // not an object: reason phrase
+                                         {"{\"error\":5}", "Bad Gateway"},        // not text: reason phrase
+                                         {"{\"error\":\"boom\"}", "boom"},
+                                         {"{\"message\":\"error\"}", std::nullopt},  // no member: absent
+                                         {"error <html>", "Bad Gateway"},           // not JSON
+                                         {"{\"message\":\"x\"}", "Bad Gateway"}}) {  // never mentions it
+    HttpResponse response;
+    response.statusCode = 502;
+    response.body = c.body;
+    auto failed = HttpRequestFailed::fromResponse(response);
+    EXPECT_EQ(failed.statusCode, 502) << c.body;
+    EXPECT_EQ(failed.error, c.error) << c.body;
+  }
+}
+
+}  // namespace
+}  // namespace direra
+
+#include "lib/util/date_format.h"
+
+namespace direra {
+namespace {
+
+// A stored form, read through the key's codec and saved again, comes back exactly: stored forms never change.
+template <class T>
+void expectStoredFormSurvives(DireraSettingsManager& m, testing::SettingsBoxesFixture& boxes, DireraSettingType key,
+                              boxstore::Value stored) {
+  auto config = m.configOf(key);
+  auto box = config->isEncrypted ? boxes.secure() : boxes.plain();
+  box->put(config->storageName, stored);
+  m.clearSettingsCache();
+  T value = m.getSetting<T>(key);
+  box->deleteKey(config->storageName);
+  boxes.fa.run(m.saveSetting<T>(key, value));
+  EXPECT_EQ(box->get(config->storageName), stored) << config->storageName;
+}
+
+TEST_F(DireraSettingsTest, EveryCodecKindReadsAndRewritesItsStoredForm) {
+  using boxstore::List;
+  using boxstore::TextMap;
+  using boxstore::Value;
+  rt::ScopedTimeZone zone("Europe/Berlin");
+  const auto d = rt::DateTime(2026, 3, 29, 10, 30, 15);
+  const Value dText(serializeDateTime(d));
+  boxstore::ValueMap byDate;
+  byDate.set(Value(d), Value("Europe/Berlin"));
+  boxstore::ValueMap byNumber;
+  byNumber.set(Value(7), Value(List{"x", "y"}));
+
+  // The codec table's entries.
+  expectStoredFormSurvives<int64_t>(m, boxes, K::streakGoal, Value("5"));
+  expectStoredFormSurvives<std::optional<int64_t>>(m, boxes, K::assetDownloadFailureLimit, Value("3"));
+  expectStoredFormSurvives<double>(m, boxes, K::screenWidth, Value("375.5"));
+  expectStoredFormSurvives<bool>(m, boxes, K::hasSeenHatchDay, Value("true"));
+  expectStoredFormSurvives<std::optional<bool>>(m, boxes, K::birdhouseLightSwitchValue, Value(true));
+  expectStoredFormSurvives<std::string>(m, boxes, K::firstName, Value("Ada"));
+  expectStoredFormSurvives<std::string>(m, boxes, K::accountId, Value("acc-1"));  // encrypted box
+  expectStoredFormSurvives<std::optional<std::string>>(m, boxes, K::deviceId, Value("dev-1"));
+  expectStoredFormSurvives<std::optional<rt::DateTime>>(m, boxes, K::birthdayDate, dText);
+  expectStoredFormSurvives<std::optional<TimeOfDay>>(m, boxes, K::sleepTime, Value("{\"hour\":22,\"minute\":30}"));
+  expectStoredFormSurvives<std::vector<std::string>>(m, boxes, K::mutedTags, Value(List{"a", "b"}));
+  expectStoredFormSurvives<std::vector<int64_t>>(m, boxes, K::mutedAffirmations, Value(List{3, 1}));
+  expectStoredFormSurvives<std::map<std::string, std::string>>(m, boxes, K::experimentVariants,
+                                                               Value(TextMap{{"exp", Value("on")}}));
+  expectStoredFormSurvives<DateTimeMap<std::string>>(m, boxes, K::timezoneSwitchEvents, Value(byDate));
+  expectStoredFormSurvives<std::optional<MarluneDate>>(m, boxes, K::joinDate, Value("2021-03-04"));
+
+  // The shared codecs and factories attached to single keys.
+  expectStoredFormSurvives<std::optional<rt::DateTime>>(m, boxes, K::phoneDiscoveryLastUpdated, dText);
+  expectStoredFormSurvives<std::vector<rt::DateTime>>(m, boxes, K::currentDaySessions, Value(List{Value(d)}));
+  expectStoredFormSurvives<std::map<std::string, rt::DateTime>>(m, boxes, K::nativeWidgetInstallSnapshot,
+                                                                Value(TextMap{{"w", dText}}));
+  expectStoredFormSurvives<std::map<std::string, std::vector<rt::DateTime>>>(
+      m, boxes, K::firstAidKitCompletionTimes, Value(TextMap{{"k", Value(List{dText})}}));
+  expectStoredFormSurvives<std::map<std::string, int64_t>>(m, boxes, K::remoteUserGift, Value(TextMap{{"g", Value(2)}}));
+  expectStoredFormSurvives<std::map<std::string, std::string>>(m, boxes, K::ziveroviroInfo,
+                                                               Value(TextMap{{"bug", Value("fixed")}}));
+
+  // The per-key codecs.
+  expectStoredFormSurvives<std::shared_ptr<SupportRepairState>>(
+      m, boxes, K::supportRepairState, Value(SupportRepairState::empty()->toJson().dump()));
+  expectStoredFormSurvives<std::shared_ptr<SupportRepairJournal>>(m, boxes, K::supportRepairJournal,
+                                                                  Value("{\"entries\":[1,2]}"));
+  expectStoredFormSurvives<std::shared_ptr<PendingUserGiftClaim>>(m, boxes, K::pendingUserGiftClaim,
+                                                                  Value("{\"giftId\":\"g1\"}"));
+  expectStoredFormSurvives<nlohmann::ordered_json>(m, boxes, K::moodHubBetaDiscovery, Value("{\"seen\":true}"));
+  expectStoredFormSurvives<std::map<std::string, std::vector<int64_t>>>(
+      m, boxes, K::rewardTiersToClaimByArea, Value(TextMap{{"sleep", Value(List{1, 2})}}));
+  expectStoredFormSurvives<std::map<int64_t, std::vector<std::string>>>(m, boxes, K::completedSupportConversations,
+                                                                        Value(byNumber));
+  expectStoredFormSurvives<std::map<std::string, DateTimeMap<int64_t>>>(
+      m, boxes, K::timedQuestsClaimedState, Value(TextMap{{"q", Value(TextMap{{dText.asString(), Value(3)}})}}));
+  expectStoredFormSurvives<std::map<MarluneDate, int64_t>>(m, boxes, K::resurrectionVibeDailyCopyVariant,
+                                                           Value(TextMap{{"2026-01-02", Value(1)}}));
+  expectStoredFormSurvives<std::map<MarluneDate, std::string>>(m, boxes, K::resurrectionVibeDailyFriendId,
+                                                               Value(TextMap{{"2026-01-02", Value("f1")}}));
+  expectStoredFormSurvives<std::map<std::string, std::vector<MarluneDate>>>(
+      m, boxes, K::resurrectionVibeDismissDates, Value(TextMap{{"f1", Value(List{"2026-01-02", "2026-01-05"})}}));
+  expectStoredFormSurvives<std::map<MarluneDate, std::map<std::string, int64_t>>>(
+      m, boxes, K::socialInteractionsCountDaily, Value(TextMap{{"2026-01-02", Value(TextMap{{"hug", Value(2)}})}}));
+  expectStoredFormSurvives<std::map<MarluneDate, std::map<std::string, std::map<std::string, int64_t>>>>(
+      m, boxes, K::socialInteractionsCountDailyPerFriend,
+      Value(TextMap{{"2026-01-02", Value(TextMap{{"f1", Value(TextMap{{"hug", Value(1)}})}})}}));
 }
 
 }  // namespace

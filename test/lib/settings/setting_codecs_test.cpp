@@ -4,6 +4,7 @@
 
 #include "lib/model/settings/per_key_setting_codecs.h"
 #include "lib/util/date_format.h"
+#include "platform/cloud/timestamp.h"
 #include "platform/runtime/date_time.h"
 
 namespace direra {
@@ -18,9 +19,8 @@ const HiveDataEncoder<T>& tableCodec() {
   return *c;
 }
 
-TEST(SettingCodecs, TableHasTheFourteenLocalEntriesAndTellsOptionalFromPlain) {
-  // The two cloud-timestamp entries come with the cloud timestamp type.
-  EXPECT_EQ(hiveDataEncoderCount(), 14u);
+TEST(SettingCodecs, TableHasSixteenEntriesAndTellsOptionalFromPlain) {
+  EXPECT_EQ(hiveDataEncoderCount(), 16u);
   EXPECT_NE(hiveDataEncoderFor<int64_t>(), nullptr);
   EXPECT_NE(hiveDataEncoderFor<std::optional<int64_t>>(), nullptr);
   EXPECT_EQ(hiveDataEncoderFor<std::optional<double>>(), nullptr);
@@ -77,6 +77,35 @@ TEST(SettingCodecs, DateTimesAndTimesOfDay) {
   EXPECT_EQ(t.decode(Value("{}")), std::nullopt);
   EXPECT_ANY_THROW(t.decode(Value("[1]")));
   EXPECT_ANY_THROW(t.decode(Value("{\"hour\":\"7\",\"minute\":5}")));
+}
+
+TEST(SettingCodecs, CloudTimestampsStoreIsoTextAndKeepWholeMicroseconds) {
+  rt::ScopedTimeZone zone("Europe/Berlin");
+  const auto& c = tableCodec<cloud::Timestamp>();
+  // 2026-03-29 10:30:15.123456789 CEST; the nanoseconds below a microsecond do not survive the text.
+  cloud::Timestamp t(1774773015, 123456789);
+  auto stored = c.encode(t);
+  EXPECT_EQ(stored, Value("2026-03-29T10:30:15.123456"));
+  EXPECT_EQ(c.decode(stored), cloud::Timestamp(1774773015, 123456000));
+  // Any ISO-8601 text the date parser takes, an offset or "Z" included; before 1970 too.
+  EXPECT_EQ(c.decode(Value("2026-03-29T08:30:15Z")), cloud::Timestamp(1774773015, 0));
+  EXPECT_EQ(c.decode(Value("1969-12-31T23:59:59.999999Z")), cloud::Timestamp(-1, 999999000));
+  auto before1970 = cloud::Timestamp::fromMicrosecondsSinceEpoch(-1500000);
+  EXPECT_EQ(c.decode(c.encode(before1970)), before1970);
+  try {
+    c.decode(Value("yesterday"));
+    FAIL();
+  } catch (const rt::FormatException& e) {
+    EXPECT_EQ(std::string(e.what()), "Invalid date format: yesterday");
+  }
+  EXPECT_THROW(c.decode(Value(int64_t{5})), rt::FormatException);
+
+  const auto& o = tableCodec<std::optional<cloud::Timestamp>>();
+  EXPECT_EQ(o.encode(std::nullopt), Value());
+  EXPECT_EQ(o.decode(Value()), std::nullopt);
+  EXPECT_EQ(o.decode(o.encode(t)), cloud::Timestamp(1774773015, 123456000));
+  EXPECT_THROW(o.decode(Value("")), rt::FormatException);
+  EXPECT_EQ(settingTypeName<std::optional<cloud::Timestamp>>(), "Timestamp?");
 }
 
 TEST(SettingCodecs, DaysAndCollections) {

@@ -197,6 +197,7 @@ TEST_F(SettingsManagerTest, ClosedBoxOnReadGivesDefaultAndReportsOnce) {
   boxes.store.box(kSettingsBoxName)->close();
   EXPECT_EQ(m->getSetting<int64_t>(TestKey::count), 7);
   EXPECT_EQ(m->getSettingFromHiveOrNullIfBoxClosed<int64_t>(TestKey::count), std::nullopt);
+  boxes.fa.flushMicrotasks();  // the report waits for the end-to-end test check
   ASSERT_EQ(analytics->events.size(), 1u);
   EXPECT_EQ(analytics->events[0].name, "setting read error");
   EXPECT_EQ(analytics->events[0].properties["setting_name"], "countStored");

@@ -100,6 +100,48 @@ TEST_F(DesktopHostTest, MoodLogQueueDrainsOnlyWhatWasAcknowledged) {
                                          EncodableList{"b", int64_t{2}, int64_t{110}, int64_t{210}})}));
 }
 
+TEST_F(DesktopHostTest, CommunicationNotificationsAreKeptUntilCancelled) {
+  DesktopHost desktop(messenger);
+  EncodableList request{int64_t{5}, "Kiwi", "Hi", "/face.png", int64_t{1000}, "{}", EncodableValue(), "ch", "Channel"};
+  EXPECT_EQ(call(api::kCommunicationLocalNotif, "schedule", request), ok(true));
+  ASSERT_EQ(desktop.record().communicationNotifications.count(5), 1u);
+  EXPECT_EQ(desktop.record().communicationNotifications.at(5).channelName, "Channel");
+  EXPECT_FALSE(desktop.record().communicationNotifications.at(5).attachmentPngPath);
+
+  auto missingChannel = request;
+  missingChannel.pop_back();
+  missingChannel[0] = int64_t{6};
+  EXPECT_EQ(errorCode(call(api::kCommunicationLocalNotif, "schedule", missingChannel)), "invalid-arguments");
+  EXPECT_EQ(desktop.record().communicationNotifications.count(6), 0u);
+
+  EXPECT_EQ(call(api::kCommunicationLocalNotif, "cancel", EncodableList{int64_t{5}}), EncodableValue(EncodableList{}));
+  EXPECT_TRUE(desktop.record().communicationNotifications.empty());
+  EXPECT_EQ(call(api::kDailyAppBadge, "isAvailable"), ok(false));
+  EXPECT_EQ(errorCode(call(api::kDailyAppBadge, "configure", EncodableList{true, int64_t{7}})), "invalid-arguments");
+  EXPECT_FALSE(desktop.record().dailyAppBadge);
+}
+
+TEST_F(DesktopHostTest, HostToAppErrorRepliesAreRaisedWhateverTheirLength) {
+  DesktopHost desktop(messenger);
+  auto channel = hostApiChannelName(api::kScreenshotDetectionEvents, "onScreenshotTaken");
+  // [code, message] without details.
+  messenger->setMessageHandler(channel, [](const std::optional<Bytes>&, BinaryReply reply) {
+    reply(encodeMessage(EncodableList{"busy", "Try later"}));
+  });
+  try {
+    fa.run(desktop.notifyScreenshotTaken());
+    FAIL();
+  } catch (const HostApiError& e) {
+    EXPECT_EQ(e.code, "busy");
+    EXPECT_EQ(e.message, "Try later");
+    EXPECT_TRUE(e.details.isNull());
+  }
+  messenger->setMessageHandler(channel, [](const std::optional<Bytes>&, BinaryReply reply) {
+    reply(encodeMessage(EncodableList{}));
+  });
+  fa.run(desktop.notifyScreenshotTaken());
+}
+
 TEST_F(DesktopHostTest, OpenFilesSnapshotCountsThisProcess) {
   auto snapshot = readOpenFilesSnapshot();
   ASSERT_TRUE(snapshot);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <typeindex>
@@ -32,6 +33,11 @@ class HiveHydrationRecorder {
   virtual ~HiveHydrationRecorder() = default;
   // Runs `build` (which answers the entry count) and records the first touch of the box's cache.
   virtual void recordFirstTouchOf(const std::string& boxName, const std::function<size_t()>& build, bool fromSql) = 0;
+  // Microseconds on the recorder's clock; -1 while the recorder is stopped.
+  virtual int64_t nowUs() { return -1; }
+  // Adds one settings read (started at `startUs`, from nowUs) to the box's aggregate; ignored while the recorder
+  // is stopped or for a negative start. Never throws.
+  virtual void recordSettingsRead(const std::string& /*boxName*/, bool /*fromSql*/, int64_t /*startUs*/) {}
 };
 
 class NullHiveHydrationRecorder final : public HiveHydrationRecorder {

@@ -3,6 +3,7 @@
 #include "lib/data/providers/direra_data_provider_base.h"
 #include "lib/data/providers/direra_data_provider_registry.h"
 #include "test/lib/data/providers/provider_test_env.h"
+#include "test/support/fake_performance_tracer.h"
 #include "test/support/fake_friend_account_ids.h"
 
 namespace direra::testing {
@@ -402,6 +403,73 @@ TEST_F(ProviderTest, RegistryStartsInOrderReportsFailuresAndResetsCursors) {
   fa.run(registry.safeStopAllProviders());
   EXPECT_FALSE(provider->isRunning());
   registry.clear();
+}
+
+TEST_F(ProviderTest, RegistryTagsTheStartSpanAndStopsUnderItsTransaction) {
+  ScopedRecordingPerformanceTracer tracer;
+  auto& registry = DireraDataProviderRegistry::instance();
+  registry.clear();
+  std::vector<std::string> order;
+  registry.add(std::make_shared<FailingProvider>(&order));
+  registry.add(makeProvider());
+
+  // Without a current span nothing is tagged, and the start goes on.
+  fa.run(registry.safeStartAllProviders());
+  fa.runUntilIdle();
+  EXPECT_EQ(registry.lastStartedCount(), 2u);
+
+  fa.run(registry.safeStopAllProviders());
+  auto stops = tracer->transactionsNamed("direra_data_provider.stop_all_providers");
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_TRUE(stops[0]->finished);
+  EXPECT_EQ(stops[0]->status, "ok");
+  EXPECT_EQ(tracer->transactions.size(), 1u);
+  registry.clear();
+}
+
+TEST_F(ProviderTest, RegistryTagsTheSpanCurrentAtTheCall) {
+  ScopedRecordingPerformanceTracer tracer;
+  auto& registry = DireraDataProviderRegistry::instance();
+  registry.clear();
+  registry.add(makeProvider());
+  auto span = std::make_shared<RecordedSpan>("step");
+  tracer->current = span;
+  auto started = registry.safeStartAllProviders();
+  tracer->current = nullptr;  // the caller moved on before the lock was taken
+  fa.run(started);
+  EXPECT_EQ(span->tags.at("provider_count"), "1");
+  fa.run(registry.safeStopAllProviders());
+  registry.clear();
+}
+
+TEST_F(ProviderTest, AssetManifestStreamFollowsTheLocalDocument) {
+  DireraDataProviderRegistryProviders::forgetAssetManifest();
+  EXPECT_EQ(DireraDataProviderRegistryProviders::assetManifest(), nullptr);
+  bool done = false;
+  DireraDataProviderRegistryProviders::assetManifestStream().listen([](const DireraDataChange&) { ADD_FAILURE(); },
+                                                                    {.onDone = [&done] { done = true; }});
+  fa.runUntilIdle();
+  EXPECT_TRUE(done);  // no provider: an empty stream, not a failure
+
+  using VibeProvider = DireraDataProviderBase<Vibe>;
+  DireraDataProviderRegistryProviders::defineAssetManifest<VibeProvider>([this] { return makeProvider(); });
+  auto provider = DireraDataProviderRegistryProviders::assetManifest();
+  ASSERT_NE(provider, nullptr);
+  EXPECT_EQ(provider, DireraDataProviderRegistryProviders::get<VibeProvider>());  // one process-wide provider
+  EXPECT_EQ(direraDataProviders().size(), 1u);
+
+  auto stream = DireraDataProviderRegistryProviders::assetManifestStream();
+  EXPECT_TRUE(stream.isBroadcast());
+  std::vector<DireraDataChange> changes;
+  stream.listen([&changes](const DireraDataChange& c) { changes.push_back(c); });
+  fa.run(saveMarluneObject<Vibe>(vibe("manifest", "me")));
+  fa.run(deleteMarluneObject<Vibe>("manifest"));
+  fa.runUntilIdle();
+  EXPECT_EQ(changes, (std::vector<DireraDataChange>{{"manifest", false}, {"manifest", true}}));
+
+  DireraDataProviderRegistryProviders::forgetAssetManifest();
+  DireraDataProviderRegistryProviders::reset<VibeProvider>();
+  DireraDataProviderRegistry::instance().clear();
 }
 
 TEST_F(ProviderTest, CloudStoresForTheAppAndTheSqlLayersReader) {

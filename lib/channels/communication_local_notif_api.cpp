@@ -1,0 +1,40 @@
+#include "lib/channels/communication_local_notif_api.h"
+
+#include "platform/host/host_api_types.h"
+
+namespace direra {
+
+CommunicationLocalNotifApi::CommunicationLocalNotifApi(std::string suffix,
+                                                       std::shared_ptr<host::BinaryMessenger> messenger)
+    : _channel(host::api::kCommunicationLocalNotif, std::move(suffix), std::move(messenger)) {}
+
+rt::Future<bool> CommunicationLocalNotifApi::schedule(CommunicationNotifRequest r) {
+  EncodableList args{r.id,
+                     r.title,
+                     r.body,
+                     r.avatarPngPath,
+                     r.deliveryMs,
+                     r.payloadJson,
+                     r.attachmentPngPath ? EncodableValue(*r.attachmentPngPath) : EncodableValue(),
+                     r.channelId,
+                     r.channelName};
+  return _channel.callNonNull("schedule", std::move(args)).then([](const EncodableValue& v) {
+    return replyBool(v, "scheduled flag");
+  });
+}
+
+rt::Future<void> CommunicationLocalNotifApi::cancel(int64_t id) {
+  return _channel.call("cancel", EncodableList{id}).then([](const EncodableValue&) {});
+}
+
+rt::Future<void> CommunicationLocalNotifApi::cancelAll() {
+  return _channel.call("cancelAll").then([](const EncodableValue&) {});
+}
+
+rt::Future<bool> CommunicationLocalNotifApi::removeMalformedPendingNotifications() {
+  return _channel.callNonNull("removeMalformedPendingNotifications").then([](const EncodableValue& v) {
+    return replyBool(v, "removed flag");
+  });
+}
+
+}  // namespace direra

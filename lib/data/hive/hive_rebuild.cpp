@@ -1,0 +1,521 @@
+#include "lib/data/hive/hive_rebuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "lib/data/hive/hive_initializer.h"
+#include "lib/data/hive/hive_neighbours.h"
+#include "lib/data/sql/neighbours/build_number.h"
+#include "lib/logging/core/debug_print.h"
+#include "lib/server/neighbours/feature_flags.h"
+#include "platform/runtime/timer.h"
+
+namespace direra {
+
+namespace {
+
+constexpr int64_t kOversizedBoxBytes = 268435456;
+constexpr int64_t kRegrowthBytes = 134217728;
+constexpr size_t kRowsPerBatch = 1000;
+constexpr int kMaxUnfinishedAttempts = 2;
+constexpr const char* kRebuildFlag = "hive_oversized_box_rebuild";
+
+struct RebuildState {
+  std::set<std::string> attempted;
+  std::map<std::string, std::string> outcomes;
+  std::vector<PendingHiveReport> pending;
+  bool buildResolved = false;
+  std::optional<std::string> build;
+  std::optional<bool> switchOverride;
+  testing::HiveRebuildHooks hooks;
+};
+
+RebuildState& rs() {
+  static RebuildState s;
+  return s;
+}
+
+void phaseHook(std::string_view phase) {
+  if (rs().hooks.onPhase) rs().hooks.onPhase(phase);
+}
+
+bool isRebuildCandidate(const std::string& name) { return name == "bullet" || name == "tag"; }
+
+std::filesystem::path floorPath(const std::string& name) { return hiveBoxSiblingPath(name, ".rebuild-floor"); }
+std::filesystem::path attemptsPath(const std::string& name) { return hiveBoxSiblingPath(name, ".rebuild-attempts"); }
+
+std::optional<std::string> readTrimmed(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  auto begin = s.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return std::string();
+  auto end = s.find_last_not_of(" \t\r\n");
+  return s.substr(begin, end - begin + 1);
+}
+
+std::optional<int64_t> parseInt(const std::string& text) {
+  try {
+    size_t used = 0;
+    int64_t v = std::stoll(text, &used);
+    if (used != text.size()) return std::nullopt;
+    return v;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// Written with a sync so the state survives the crash it is there for. Errors are the caller's to ignore.
+void writeSynced(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::trunc);
+  out << text;
+  out.flush();
+  if (!out) throw std::runtime_error("could not write " + path.string());
+}
+
+void deleteQuietly(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+std::optional<int64_t> readFloor(const std::string& name) {
+  auto text = readTrimmed(floorPath(name));
+  if (!text) return std::nullopt;
+  return parseInt(*text);
+}
+
+const std::optional<std::string>& rebuildBuildNumber() {
+  auto& s = rs();
+  if (!s.buildResolved) {
+    s.buildResolved = true;
+    try {
+      auto number = getCachedCurrentBuildNumber();
+      s.build = number.empty() ? std::nullopt : std::optional<std::string>(number);
+    } catch (...) {
+      s.build.reset();
+    }
+  }
+  return s.build;
+}
+
+bool rebuildSwitchOn() {
+  if (rs().switchOverride) return *rs().switchOverride;
+  return isFeatureFlagOn(kRebuildFlag);
+}
+
+struct Oversized {
+  int64_t size;
+  std::optional<int64_t> floor;
+};
+
+std::optional<Oversized> oversizedBoxOnDisk(const std::string& name) {
+  if (!isRebuildCandidate(name) || !hiveBoxDirectory()) return std::nullopt;
+  int64_t size = hiveBoxFileBytes(name).value_or(-1);
+  if (size < oversizedBoxBytes()) return std::nullopt;
+  auto floor = readFloor(name);
+  if (!floor || size > rebuildRegrowthBytes(*floor)) return Oversized{size, floor};
+  return std::nullopt;
+}
+
+int unfinishedRebuildAttempts(const std::string& name) {
+  try {
+    if (!hiveBoxDirectory()) return 0;
+    auto text = readTrimmed(attemptsPath(name));
+    if (!text) return 0;
+    std::istringstream parts(*text);
+    std::string count, build;
+    parts >> count >> build;
+    const auto& current = rebuildBuildNumber();
+    bool matches = build.empty() ? !current.has_value() : (current && *current == build);
+    if (!matches) return 0;
+    return static_cast<int>(parseInt(count).value_or(0));
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::optional<Oversized> boxNeedingRebuild(const std::string& name) {
+  if (!rebuildSwitchOn() || unfinishedRebuildAttempts(name) >= kMaxUnfinishedAttempts) return std::nullopt;
+  return oversizedBoxOnDisk(name);
+}
+
+nlohmann::ordered_json buildJson() {
+  const auto& build = rebuildBuildNumber();
+  return build ? nlohmann::ordered_json(*build) : nlohmann::ordered_json();
+}
+
+void noteRebuildHeldBack(const std::string& name) {
+  auto oversized = oversizedBoxOnDisk(name);
+  if (!oversized || !rs().attempted.insert(name).second) return;
+  if (rebuildSwitchOn()) {
+    int n = unfinishedRebuildAttempts(name);
+    rs().outcomes[name] = "abandoned after " + std::to_string(n) + " unfinished attempts";
+    rs().pending.push_back({{{"box_name", name},
+                             {"bytes_before", oversized->size},
+                             {"unfinished_attempts", n},
+                             {"build_num", buildJson()}},
+                            "hive_oversized_box_rebuild_abandoned",
+                            RizizerodadoLogLevel::ERROR});
+  } else {
+    rs().outcomes[name] = "switched off";
+  }
+}
+
+void publishRebuildPhase(const std::string& name, int64_t bytesBefore, HiveBoxRebuildPhase phase,
+                         int64_t rowsCopied = 0, int64_t rowsTotal = 0) {
+  auto& progress = hiveBoxRebuildInProgress();
+  if (phase != HiveBoxRebuildPhase::scanning && progress.value() && progress.value()->boxName != name) return;
+  progress.setValue(HiveBoxRebuildProgress{name, bytesBefore, phase, rowsCopied, rowsTotal});
+}
+
+std::string errorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+// Per-type counts of the goal entries and the five rows with the most children, for the rebuild report.
+class BulletRowTally {
+ public:
+  void add(const boxstore::Value& row) {
+    if (_failed) return;
+    try {
+      auto facts = InstalledBulletRowInspector::get()->factsOf(row);
+      if (!facts) return;
+      std::string type = facts->typeName.value_or("null");
+      auto& counters = _byType[type];
+      counters["rows"] += 1;
+      counters["text_chars"] += facts->textChars;
+      int64_t childIds = facts->goals + facts->reflections + facts->children;
+      if (childIds <= 0) return;
+      counters["rows_with_children"] += 1;
+      counters["child_ids"] += childIds;
+      if (_longest.size() >= 5 && _longest.back()["child_ids"].get<int64_t>() >= childIds) return;
+      _longest.push_back({{"type", type},
+                          {"child_ids", childIds},
+                          {"goals", facts->goals},
+                          {"reflections", facts->reflections},
+                          {"children", facts->children}});
+      std::stable_sort(_longest.begin(), _longest.end(), [](const auto& a, const auto& b) {
+        return a["child_ids"].template get<int64_t>() > b["child_ids"].template get<int64_t>();
+      });
+      if (_longest.size() > 5) _longest.resize(5);
+    } catch (...) {
+      _failed = true;
+    }
+  }
+
+  nlohmann::ordered_json breakdown() const {
+    if (_failed) return nullptr;
+    nlohmann::ordered_json byType = nlohmann::ordered_json::object();
+    for (const auto& [type, counters] : _byType) {
+      byType[type] = {
+          {"rows", counters.at("rows")},
+          {"rows_with_children", counters.count("rows_with_children") ? counters.at("rows_with_children") : 0},
+          {"child_ids", counters.count("child_ids") ? counters.at("child_ids") : 0},
+          {"text_chars", counters.at("text_chars")}};
+    }
+    auto longest = nlohmann::ordered_json::array();
+    for (const auto& row : _longest) longest.push_back(row);
+    return {{"by_type", byType}, {"longest_child_lists", longest}};
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, int64_t>> _byType;
+  std::vector<nlohmann::ordered_json> _longest;
+  bool _failed = false;
+};
+
+std::vector<std::string> rebuildableNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : HiveInitializer::instance()->registeredBoxes()) {
+    if (entry.isRebuildable) names.push_back(entry.name);
+  }
+  return names;
+}
+
+rt::Future<void> rebuildOversizedBox(std::string name) {
+  auto initializer = HiveInitializer::instance();
+  auto needed = boxNeedingRebuild(name);
+  if (!needed) {
+    noteRebuildHeldBack(name);
+    co_return;
+  }
+  const int64_t bytesBefore = needed->size;
+  const bool hadFloor = needed->floor.has_value();
+  if (!rs().attempted.insert(name).second) co_return;
+
+  const int attempt = unfinishedRebuildAttempts(name) + 1;
+  try {
+    const auto& build = rebuildBuildNumber();
+    writeSynced(attemptsPath(name), std::to_string(attempt) + (build ? " " + *build : ""));
+  } catch (...) {
+    // The attempt goes on; it just will not be counted.
+  }
+  rs().pending.push_back(
+      {{{"box_name", name}, {"bytes_before", bytesBefore}, {"had_floor", hadFloor}, {"attempt", attempt}},
+       "hive_oversized_box_rebuild_started",
+       RizizerodadoLogLevel::INFO});
+
+  publishRebuildPhase(name, bytesBefore, HiveBoxRebuildPhase::scanning);
+  rt::Stopwatch watch;
+  watch.start();
+  std::optional<BulletRowTally> tally;
+  if (name == "bullet") tally.emplace();
+
+  auto store = hiveBoxStore();
+  const std::string tempName = name + "_rebuild";
+  std::string phase = "scan";
+  std::exception_ptr failure;
+  std::shared_ptr<boxstore::BoxBase> source;
+  std::shared_ptr<boxstore::LazyBox> temp;
+  int64_t rows = -1;
+  int64_t scanMs = -1;
+  int64_t rebuildMs = -1;
+  int64_t bytesAfter = bytesBefore;
+  bool shrank = false;
+  try {
+    phaseHook(phase);
+    source = initializer->openDetectingTruncation(
+        // No compaction while scanning: the file is about to be replaced, and rewriting it first would double
+        // the work on the largest file of the app.
+        name, [&]() -> BoxHandle { return store->openLazyBox(name, {.compactWhen = nullptr}); }, true, false, true);
+    scanMs = watch.elapsed().inMilliseconds();
+    rows = static_cast<int64_t>(source->length());
+    deleteQuietly(hiveBoxSiblingPath(tempName, ".hive"));
+    deleteQuietly(hiveBoxSiblingPath(tempName, ".lock"));
+    temp = store->openLazyBox(tempName, {.compactWhen = nullptr});
+    auto lazySource = std::static_pointer_cast<boxstore::LazyBox>(source);
+
+    std::vector<std::pair<boxstore::BoxKey, boxstore::Value>> batch;
+    batch.reserve(kRowsPerBatch);
+    int64_t copied = 0;
+    int64_t lastPercent = -1;
+    for (const auto& key : lazySource->keys()) {
+      phase = "read";
+      boxstore::Value value = lazySource->get(key).get();
+      if (tally) tally->add(value);
+      batch.emplace_back(key, std::move(value));
+      if (batch.size() == kRowsPerBatch) {
+        phase = "rebuild";
+        phaseHook(phase);
+        temp->putAll(std::move(batch));
+        if (rs().hooks.onBatchWritten) rs().hooks.onBatchWritten(kRowsPerBatch);
+        batch = {};
+        batch.reserve(kRowsPerBatch);
+      }
+      ++copied;
+      int64_t percent = rows == 0 ? 100 : copied * 100 / rows;
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        publishRebuildPhase(name, bytesBefore, HiveBoxRebuildPhase::copying, copied, rows);
+        // Lets the blocking screen draw between percentages.
+        auto frame = rt::delayed(rt::Duration::zero());
+        co_await frame;
+      }
+    }
+    phase = "rebuild";
+    phaseHook(phase);
+    if (!batch.empty()) {
+      size_t n = batch.size();
+      temp->putAll(std::move(batch));
+      if (rs().hooks.onBatchWritten) rs().hooks.onBatchWritten(n);
+    }
+    temp->flush();
+
+    phase = "verify";
+    phaseHook(phase);
+    if (static_cast<int64_t>(temp->length()) != rows) {
+      throw rt::StateError("replacement has " + std::to_string(temp->length()) + " rows, the source " +
+                           std::to_string(rows));
+    }
+    temp->close();
+    source->close();
+
+    phase = "swap";
+    phaseHook(phase);
+    publishRebuildPhase(name, bytesBefore, HiveBoxRebuildPhase::finishing);
+    std::filesystem::rename(hiveBoxSiblingPath(tempName, ".hive"), *hiveBoxFilePath(name));
+    deleteQuietly(hiveBoxSiblingPath(tempName, ".lock"));
+    bytesAfter = hiveBoxFileBytes(name).value_or(-1);
+    try {
+      writeSynced(floorPath(name), std::to_string(bytesAfter));
+    } catch (...) {
+      // Without a floor the box is only rebuilt again once it is oversized again.
+    }
+    shrank = bytesAfter < bytesBefore;
+    deleteQuietly(attemptsPath(name));
+    rebuildMs = watch.elapsed().inMilliseconds() - scanMs;
+  } catch (...) {
+    failure = std::current_exception();
+    if (temp && temp->isOpen()) temp->close();
+    if (source && source->isOpen()) source->close();
+  }
+  if (!shrank) {
+    deleteQuietly(hiveBoxSiblingPath(tempName, ".hive"));
+    deleteQuietly(hiveBoxSiblingPath(tempName, ".lock"));
+  }
+  std::string line = "Rebuilt oversized box " + name + ": " + std::to_string(bytesBefore) + " -> " +
+                     std::to_string(bytesAfter) + " bytes, rows=" + std::to_string(rows) +
+                     " scan=" + std::to_string(scanMs) + "ms rebuild=" + std::to_string(rebuildMs) + "ms";
+  if (failure) line += " (failed in " + phase + ": " + errorText(failure) + ")";
+  vexa::debugPrint(line);
+  rs().outcomes[name] = failure ? "failed in " + phase + ": " + errorText(failure)
+                                : std::to_string(bytesBefore) + " -> " + std::to_string(bytesAfter);
+  nlohmann::ordered_json report = {
+      {"box_name", name},
+      {"bytes_before", bytesBefore},
+      {"bytes_after", bytesAfter},
+      {"shrank", shrank},
+      {"live_rows", rows},
+      {"scan_ms", scanMs},
+      {"rebuild_ms", failure ? -1 : rebuildMs},
+      {"failed_phase", failure ? nlohmann::ordered_json(phase) : nlohmann::ordered_json()},
+      {"error", failure ? nlohmann::ordered_json(errorText(failure)) : nlohmann::ordered_json()},
+      {"row_breakdown", (tally && !failure) ? tally->breakdown() : nlohmann::ordered_json()}};
+  rs().pending.push_back({std::move(report), "hive_oversized_box_rebuilt",
+                          shrank ? RizizerodadoLogLevel::INFO : RizizerodadoLogLevel::ERROR});
+}
+
+}  // namespace
+
+std::string toString(HiveBoxRebuildPhase phase) {
+  switch (phase) {
+    case HiveBoxRebuildPhase::scanning:
+      return "HiveBoxRebuildPhase.scanning";
+    case HiveBoxRebuildPhase::copying:
+      return "HiveBoxRebuildPhase.copying";
+    case HiveBoxRebuildPhase::finishing:
+      return "HiveBoxRebuildPhase.finishing";
+  }
+  return "HiveBoxRebuildPhase.scanning";
+}
+
+ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress() {
+  static ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>> progress(std::nullopt);
+  return progress;
+}
+
+void clearRebuildInProgress() { hiveBoxRebuildInProgress().setValue(std::nullopt); }
+
+int64_t oversizedBoxBytes() { return rs().hooks.oversizedBoxBytes.value_or(kOversizedBoxBytes); }
+
+int64_t rebuildRegrowthBytes(int64_t floor) {
+  auto grown = static_cast<int64_t>(std::ceil(static_cast<double>(floor) * 1.2));
+  return std::max(grown, floor + kRegrowthBytes);
+}
+
+void resetBoxRebuildState() {
+  rs().attempted.clear();
+  auto dir = hiveBoxDirectory();
+  if (!dir) return;
+  try {
+    std::vector<std::filesystem::path> doomed;
+    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+      auto file = entry.path().filename().string();
+      auto endsWith = [&](const std::string& ending) {
+        return file.size() >= ending.size() && file.compare(file.size() - ending.size(), ending.size(), ending) == 0;
+      };
+      if (endsWith(".rebuild-floor") || endsWith(".rebuild-attempts")) doomed.push_back(entry.path());
+    }
+    for (const auto& path : doomed) std::filesystem::remove(path);
+  } catch (...) {
+    // A sweep that fails leaves files that only delay a later rebuild.
+  }
+}
+
+std::optional<std::string> rebuildOutcomeOf(const std::string& boxName) {
+  auto it = rs().outcomes.find(boxName);
+  if (it == rs().outcomes.end()) return std::nullopt;
+  return it->second;
+}
+
+HiveRebuildScreenContent hiveRebuildScreenContent(const HiveBoxRebuildProgress& record, const std::string& accountId) {
+  HiveRebuildScreenContent c;
+  if (record.phase == HiveBoxRebuildPhase::copying) {
+    c.showsProgressBar = true;
+    c.progress =
+        record.rowsTotal < 1 ? 0 : static_cast<double>(record.rowsCopied) / static_cast<double>(record.rowsTotal);
+    int64_t percent = record.rowsTotal < 1 ? 0 : record.rowsCopied * 100 / record.rowsTotal;
+    c.progressLabel = "Copying your data: " + std::to_string(percent) + "%";
+  } else {
+    c.progressLabel = record.phase == HiveBoxRebuildPhase::scanning ? "Checking your data" : "Finishing up";
+  }
+  c.heading = "Cleaning up your data";
+  c.subheading = "Please keep the app open";
+  c.body = {"One of your data files got too big for Direra to open. We're rebuilding it right now, nothing is deleted.",
+            "This can take a few minutes and should only happen once."};
+  c.friendCodeLine = "Friend code: " + (accountId.empty() ? std::string("not available") : accountId);
+  c.fileLine = "File: " + record.boxName;
+  c.sizeLine = "Size: " + std::to_string(record.bytesBefore / (1024 * 1024)) + "MB";
+  return c;
+}
+
+namespace testing {
+void setHiveRebuildHooks(HiveRebuildHooks hooks) { rs().hooks = std::move(hooks); }
+}  // namespace testing
+
+namespace detail {
+
+void resetRebuildProcessState() {
+  rs().attempted.clear();
+  rs().buildResolved = false;
+  rs().build.reset();
+  rs().switchOverride.reset();
+}
+
+void rememberRebuildSwitchOverride() { rs().switchOverride = rebuildSwitchOn(); }
+
+std::vector<PendingHiveReport> takePendingRebuildReports() { return std::exchange(rs().pending, {}); }
+
+}  // namespace detail
+
+rt::Future<std::vector<HiveBoxRebuildProgress>> HiveInitializer::boxesNeedingRebuild() {
+  std::vector<HiveBoxRebuildProgress> out;
+  for (const auto& name : rebuildableNames()) {
+    if (auto needed = boxNeedingRebuild(name)) {
+      out.push_back({name, needed->size, HiveBoxRebuildPhase::scanning, 0, 0});
+    } else {
+      noteRebuildHeldBack(name);
+    }
+  }
+  return rt::Future<std::vector<HiveBoxRebuildProgress>>::value(std::move(out));
+}
+
+void HiveInitializer::openSettingsBoxesBeforeRebuild() {
+  for (const auto& entry : _entries) {
+    if (entry.name != "settings" && entry.name != "secureSettings") continue;
+    auto open = entry.open(false);
+    if (!open.isCompleted() || open.hasError()) continue;
+    auto box = open.get();
+    if (box && !openBoxNamed(entry.name)) _openedBoxes.push_back(box);
+  }
+}
+
+rt::Future<void> HiveInitializer::rebuildOversizedBoxes() {
+  auto self = shared_from_this();
+  clearRebuildTruncations();
+  auto names = rebuildableNames();
+  bool anyOversized =
+      std::any_of(names.begin(), names.end(), [](const std::string& n) { return oversizedBoxOnDisk(n).has_value(); });
+  if (!anyOversized) co_return;
+  openSettingsBoxesBeforeRebuild();
+  (void)rebuildBuildNumber();
+  for (const auto& name : names) {
+    auto rebuild = rebuildOversizedBox(name);
+    co_await rebuild;
+  }
+}
+
+}  // namespace direra

@@ -1,0 +1,55 @@
+// A one-value cache of an asynchronous lookup that is forgotten whenever the app returns to the foreground (a
+// permission or a widget may have changed while the app was away). A failed lookup is never kept.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/runtime/future.h"
+#include "platform/ui/services/app_lifecycle.h"
+
+namespace direra {
+
+template <class T>
+class ResumeInvalidatedCache {
+ public:
+  explicit ResumeInvalidatedCache(std::function<rt::Future<T>()> factory)
+      : _state(std::make_shared<State>(std::move(factory))) {
+    std::weak_ptr<State> weak = _state;
+    _listener = ui::AppLifecycle::instance().addListener([weak] {
+      auto state = weak.lock();
+      if (state && ui::AppLifecycle::instance().value() == ui::AppLifecycleState::resumed) state->value.reset();
+    });
+  }
+  ~ResumeInvalidatedCache() { ui::AppLifecycle::instance().removeListener(_listener); }
+  ResumeInvalidatedCache(const ResumeInvalidatedCache&) = delete;
+  ResumeInvalidatedCache& operator=(const ResumeInvalidatedCache&) = delete;
+
+  rt::Future<T> get() {
+    if (_state->value) return *_state->value;
+    auto future = _state->factory();
+    _state->value = future;
+    std::weak_ptr<State> weak = _state;
+    auto* raw = future.state().get();
+    // Only forgets a failed lookup; the error itself reaches the caller through `future`.
+    future.state()->addListener([weak, raw] {
+      auto state = weak.lock();
+      if (!state || raw->status != rt::detail::FutureStateBase::Status::error) return;
+      if (state->value && state->value->state().get() == raw) state->value.reset();
+    });
+    return future;
+  }
+  void invalidate() { _state->value.reset(); }
+
+ private:
+  struct State {
+    explicit State(std::function<rt::Future<T>()> f) : factory(std::move(f)) {}
+    std::function<rt::Future<T>()> factory;
+    std::optional<rt::Future<T>> value;
+  };
+  std::shared_ptr<State> _state;
+  ui::ListenerId _listener{};
+};
+
+}  // namespace direra

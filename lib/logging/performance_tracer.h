@@ -1,0 +1,51 @@
+// The error-reporting service's performance monitoring as the app uses it: tags and data on the current span,
+// and transactions the caller starts and finishes. Installed by the error-reporting set-up; until then (and
+// without error reporting) nothing is recorded.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/util/installed.h"
+
+namespace direra {
+
+class PerformanceSpan {
+ public:
+  virtual ~PerformanceSpan() = default;
+  virtual void setTag(std::string key, std::string value) = 0;
+  virtual void setData(std::string key, nlohmann::json value) = 0;
+  // `status` as the service names them ("ok", "internal_error", ...); none: unset.
+  virtual void finish(std::optional<std::string> status = std::nullopt) = 0;
+};
+
+class PerformanceTracer {
+ public:
+  virtual ~PerformanceTracer() = default;
+  // The span the current work runs in; null when there is none.
+  virtual std::shared_ptr<PerformanceSpan> currentSpan() = 0;
+  // A new root span; never null. The caller finishes it.
+  virtual std::shared_ptr<PerformanceSpan> startTransaction(std::string name, std::string operation) = 0;
+};
+
+class NullPerformanceSpan final : public PerformanceSpan {
+ public:
+  void setTag(std::string, std::string) override {}
+  void setData(std::string, nlohmann::json) override {}
+  void finish(std::optional<std::string>) override {}
+};
+
+class NullPerformanceTracer final : public PerformanceTracer {
+ public:
+  std::shared_ptr<PerformanceSpan> currentSpan() override { return nullptr; }
+  std::shared_ptr<PerformanceSpan> startTransaction(std::string, std::string) override {
+    return std::make_shared<NullPerformanceSpan>();
+  }
+};
+
+using InstalledPerformanceTracer = Installed<PerformanceTracer, NullPerformanceTracer>;
+
+}  // namespace direra

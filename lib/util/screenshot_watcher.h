@@ -1,0 +1,28 @@
+// Screenshots the user takes, for whoever listens: the host watches only while someone listens, and tells the
+// app through the screenshot-detection channel. One process-wide watcher.
+#pragma once
+
+#include <set>
+
+#include "platform/ui/foundation/change_notifier.h"
+
+namespace direra {
+
+class ScreenshotWatcher : public ui::ChangeNotifier {
+ public:
+  static ScreenshotWatcher& instance();
+
+  // The first listener asks the host to start watching (and takes the host's calls); the last one leaving
+  // asks it to stop. A host that cannot watch only means no screenshot is ever reported.
+  ui::ListenerId addListener(ui::VoidCallback listener) override;
+  void removeListener(ui::ListenerId id) override;
+
+  // The host saw a screenshot.
+  void screenshotTaken() { notifyListeners(); }
+
+ private:
+  void setWatching(bool watching);
+  std::set<ui::ListenerId> _ids;
+};
+
+}  // namespace direra

@@ -1,0 +1,31 @@
+// Logs "screenshot_taken" for the screen the user is looking at when they take a screenshot. Only while the
+// "screenshot_logger" feature flag is on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/widgets/framework.h"
+
+namespace direra {
+
+class ScreenshotLoggerHost : public ui::StatefulWidget {
+ public:
+  struct Args {
+    ui::Key key;
+    std::string screenName;
+    nlohmann::ordered_json eventProperties = nlohmann::ordered_json::object();
+    ui::WidgetRef child;
+  };
+  explicit ScreenshotLoggerHost(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
+  std::shared_ptr<ui::State> createState() const override;
+  Args args;
+};
+
+inline ui::WidgetRef screenshotLoggerHost(ScreenshotLoggerHost::Args args) {
+  return std::make_shared<ScreenshotLoggerHost>(std::move(args));
+}
+
+}  // namespace direra
