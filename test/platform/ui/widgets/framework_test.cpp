@@ -266,7 +266,8 @@ TEST(RebuildScope, DirtyElementsBuildParentsFirstAndOnce) {
   EXPECT_EQ(log->builds - builds, 2);
   EXPECT_THROW(
       {
-        auto* s = inner.currentState();
+        // Kept alive past dispose, as a late callback would hold it.
+        std::shared_ptr<State> s = inner.currentState()->shared_from_this();
         tester.pumpWidget(SizedBox::shrink());
         s->setState();
       },
