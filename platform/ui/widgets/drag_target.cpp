@@ -6,6 +6,7 @@
 #include "platform/ui/gestures/binding.h"
 #include "platform/ui/gestures/velocity_tracker.h"
 #include "platform/ui/widgets/basic.h"
+#include "platform/ui/widgets/overlay.h"
 
 namespace ui {
 
@@ -183,15 +184,47 @@ class DragAvatar : public std::enable_shared_from_this<DragAvatar> {
 
   Offset feedbackTopLeft() const { return position - pickup; }
 
-  void show(DragLayerState* layer, WidgetRef feedback) {
+  // The feedback goes on the nearest overlay (the navigator's), else on a DragLayer; with neither the drag
+  // still works but nothing follows the finger.
+  void show(BuildContext& context, WidgetRef feedback) {
+    std::weak_ptr<DragAvatar> weak = weak_from_this();
+    auto topLeft = [weak] {
+      auto self = weak.lock();
+      return self ? self->feedbackTopLeft() : Offset();
+    };
+    if (OverlayState* overlay = Overlay::maybeOf(context)) {
+      std::weak_ptr<State> overlayState = overlay->weak();
+      _overlayEntry = OverlayEntry::create({.builder = [feedback, topLeft, overlayState](BuildContext&) -> WidgetRef {
+        Offset origin;
+        if (auto o = overlayState.lock(); o && o->mounted()) {
+          if (auto* box = dynamic_cast<RenderBox*>(o->context().findRenderObject()); box && box->hasSize() && box->attached())
+            origin = box->localToGlobal(Offset());
+        }
+        const Offset at = topLeft() - origin;
+        return Stack({.fit = StackFit::expand,
+                      .clipBehavior = Clip::none,
+                      .children = {Positioned({.left = at.dx, .top = at.dy, .child = IgnorePointer({.child = feedback})})}});
+      }});
+      overlay->insert(_overlayEntry);
+      return;
+    }
+    DragLayerState* layer = DragLayerState::maybeOf(context);
     if (!layer) return;
     _layer = layer->weak();
-    std::weak_ptr<DragAvatar> weak = weak_from_this();
-    _entry = layer->insert([feedback] { return feedback; },
-                           [weak] {
-                             auto self = weak.lock();
-                             return self ? self->feedbackTopLeft() : Offset();
-                           });
+    _entry = layer->insert([feedback] { return feedback; }, topLeft);
+  }
+
+  void markFeedbackNeedsBuild() {
+    if (_overlayEntry && _overlayEntry->mounted()) _overlayEntry->markNeedsBuild();
+    if (auto layer = std::dynamic_pointer_cast<DragLayerState>(_layer.lock()); layer && layer->mounted()) layer->markNeedsBuild(_entry);
+  }
+
+  void hideFeedback() {
+    if (_overlayEntry) {
+      _overlayEntry->remove();
+      _overlayEntry.reset();
+    }
+    if (auto layer = std::dynamic_pointer_cast<DragLayerState>(_layer.lock()); layer && layer->mounted()) layer->remove(_entry);
   }
 
   void update(Offset globalPosition);
@@ -203,6 +236,7 @@ class DragAvatar : public std::enable_shared_from_this<DragAvatar> {
 
   std::weak_ptr<State> _layer;
   int _entry = 0;
+  OverlayEntryRef _overlayEntry;
   std::vector<std::weak_ptr<State>> _entered;
   std::weak_ptr<State> _active;
 };
@@ -275,7 +309,7 @@ std::vector<std::shared_ptr<RawDragTargetState>> DragAvatar::targetsAt(Offset gl
 void DragAvatar::update(Offset globalPosition) {
   auto keep = shared_from_this();
   position = globalPosition;
-  if (auto layer = std::dynamic_pointer_cast<DragLayerState>(_layer.lock()); layer && layer->mounted()) layer->markNeedsBuild(_entry);
+  markFeedbackNeedsBuild();
   auto targets = targetsAt(globalPosition);
   // Still over the same targets (innermost first): only moves to report.
   bool same = !_entered.empty() && targets.size() >= _entered.size();
@@ -319,7 +353,7 @@ void DragAvatar::end(bool dropped, Velocity velocity) {
   }
   leaveAll();
   _active.reset();
-  if (auto layer = std::dynamic_pointer_cast<DragLayerState>(_layer.lock()); layer && layer->mounted()) layer->remove(_entry);
+  hideFeedback();
   if (onEnd) onEnd({accepted, velocity, feedbackTopLeft()});
 }
 
@@ -385,7 +419,7 @@ class RawDraggableState final : public StateOf<RawDraggable> {
       if (!d.wasAccepted && args.onDraggableCanceled) args.onDraggableCanceled(d.velocity, d.offset);
     };
     setState([&] { _avatar = avatar; });
-    avatar->show(DragLayerState::maybeOf(context()), a.feedback ? a.feedback : a.child);
+    avatar->show(context(), a.feedback ? a.feedback : a.child);
     if (a.onDragStarted) a.onDragStarted();
     if (_avatar == avatar) avatar->update(current.position);
   }

@@ -3,8 +3,8 @@
 // them and when it leaves, and given it when it is dropped. The typed widgets are thin layers over untyped
 // ones that carry the data as std::any, so the mechanics live in one place.
 //
-// The feedback is painted by the nearest DragLayer above the draggable (the app puts one at its root); a
-// draggable with no layer above it still drags and drops, with nothing painted under the finger.
+// The feedback is painted in the nearest overlay above the draggable (the navigator's), or else by the
+// nearest DragLayer; a draggable with neither above it still drags and drops, with nothing under the finger.
 #pragma once
 
 #include <any>

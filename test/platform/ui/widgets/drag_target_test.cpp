@@ -8,6 +8,7 @@
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/drag_target.h"
+#include "platform/ui/widgets/overlay.h"
 
 namespace ui {
 namespace {
@@ -96,6 +97,25 @@ TEST(DragAndDrop, CarriesTheDataToATargetThatTakesIt) {
   EXPECT_EQ(log.ends[0].offset, Offset(225, 30));
   EXPECT_FALSE(find::byKey(ValueKey("feedback")).exists());
   EXPECT_TRUE(find::byKey(ValueKey("src")).exists());
+}
+
+TEST(DragAndDrop, FeedbackGoesOnTheNearestOverlay) {
+  WidgetTester tester;
+  Log log;
+  // The overlay sits 30 points down: the feedback still follows the finger in global coordinates.
+  auto home = OverlayEntry::create({.builder = [&log](BuildContext&) -> WidgetRef { return scene(log); }});
+  tester.pumpWidget(Padding({.padding = EdgeInsets::only({.top = 30}), .child = Overlay({.initialEntries = {home}})}));
+  auto g = tester.startGesture(Offset(20, 55));
+  tester.pump();
+  g.moveTo(Offset(230, 70));
+  tester.pump();
+  EXPECT_EQ(tester.getRect(find::byKey(ValueKey("feedback"))), Rect::fromLTWH(220, 55, 50, 50));
+  EXPECT_EQ(tester.overlayEntries().size(), 2u);
+  g.up();
+  tester.pump();
+  EXPECT_FALSE(find::byKey(ValueKey("feedback")).exists());
+  EXPECT_EQ(tester.overlayEntries().size(), 1u);
+  EXPECT_EQ(log.events.back(), "completed");
 }
 
 TEST(DragAndDrop, RefusalsLeavesAndDropsOnNothing) {
