@@ -46,5 +46,3 @@ void BM_CaptureSmallWidget(benchmark::State& state) {
 BENCHMARK(BM_CaptureSmallWidget)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

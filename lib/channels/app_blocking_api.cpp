@@ -13,15 +13,6 @@ namespace tag = host::tag;
 
 constexpr std::array<std::string_view, 3> kAvailabilityNames = {"unavailable", "authorizationRequired", "authorized"};
 
-template <class T>
-rt::Future<T> orFallback(rt::Future<T> call, T fallback) {
-  return call.template onError<PlatformException>([fallback](const PlatformException&) { return fallback; });
-}
-
-rt::Future<void> ignoringPlatformErrors(rt::Future<void> call) {
-  return call.onError<PlatformException>([](const PlatformException&) {});
-}
-
 }  // namespace
 
 std::string_view toString(AppBlockingAvailability a) { return kAvailabilityNames.at(static_cast<size_t>(a)); }
@@ -64,10 +55,6 @@ rt::Future<int64_t> AppBlockingApi::intCall(const char* method) {
   return _channel.callNonNull(method).then([](const EncodableValue& v) { return replyInt(v, "count"); });
 }
 
-rt::Future<void> AppBlockingApi::voidCall(const char* method) {
-  return _channel.call(method).then([](const EncodableValue&) {});
-}
-
 rt::Future<AppBlockingAvailability> AppBlockingApi::availabilityCall(const char* method) {
   return _channel.callNonNull(method).then([](const EncodableValue& v) {
     auto a = decodeHostEnum<AppBlockingAvailability>(v, tag::kAppBlockingAvailability, kAvailabilityNames.size(),
@@ -80,7 +67,7 @@ rt::Future<AppBlockingAvailability> AppBlockingApi::availabilityCall(const char*
 rt::Future<bool> AppBlockingApi::startBlocking(AppBlockingSessionRequest request) {
   return boolCall("startBlocking", EncodableList{request.encode()});
 }
-rt::Future<void> AppBlockingApi::stopBlocking() { return voidCall("stopBlocking"); }
+rt::Future<void> AppBlockingApi::stopBlocking() { return _channel.callVoid("stopBlocking"); }
 rt::Future<int64_t> AppBlockingApi::getBlockedTodayTotal() { return intCall("getBlockedTodayTotal"); }
 rt::Future<AppBlockingAvailability> AppBlockingApi::getBlockingAvailability() {
   return availabilityCall("getBlockingAvailability");
@@ -94,9 +81,9 @@ rt::Future<bool> AppBlockingApi::presentAppPicker() { return boolCall("presentAp
 rt::Future<bool> AppBlockingApi::setSleepModeSchedule(SleepModeSchedule schedule) {
   return boolCall("setSleepModeSchedule", EncodableList{schedule.encode()});
 }
-rt::Future<void> AppBlockingApi::clearSleepModeSchedule() { return voidCall("clearSleepModeSchedule"); }
+rt::Future<void> AppBlockingApi::clearSleepModeSchedule() { return _channel.callVoid("clearSleepModeSchedule"); }
 rt::Future<bool> AppBlockingApi::pauseSleepMode(int64_t untilMs) { return boolCall("pauseSleepMode", EncodableList{untilMs}); }
-rt::Future<void> AppBlockingApi::resumeSleepMode() { return voidCall("resumeSleepMode"); }
+rt::Future<void> AppBlockingApi::resumeSleepMode() { return _channel.callVoid("resumeSleepMode"); }
 
 rt::Future<std::optional<AppBlockingCategoryExpansionCounts>> AppBlockingApi::presentCategoryExpansionTest() {
   return _channel.call("presentCategoryExpansionTest").then([](const EncodableValue& v) {
@@ -122,34 +109,36 @@ rt::Future<AppBlockingStartResult> AppBlockingPlatform::startBlocking(rt::DateTi
 
 rt::Future<void> AppBlockingPlatform::stopBlocking() { return ignoringPlatformErrors(_api->stopBlocking()); }
 rt::Future<int64_t> AppBlockingPlatform::getBlockedTodayTotal() {
-  return orFallback<int64_t>(_api->getBlockedTodayTotal(), 0);
+  return orOnPlatformError<int64_t>(_api->getBlockedTodayTotal(), 0);
 }
 rt::Future<AppBlockingAvailability> AppBlockingPlatform::getBlockingAvailability() {
-  return orFallback(_api->getBlockingAvailability(), AppBlockingAvailability::unavailable);
+  return orOnPlatformError(_api->getBlockingAvailability(), AppBlockingAvailability::unavailable);
 }
 rt::Future<AppBlockingAvailability> AppBlockingPlatform::requestBlockingAuthorization() {
-  return orFallback(_api->requestBlockingAuthorization(), AppBlockingAvailability::unavailable);
+  return orOnPlatformError(_api->requestBlockingAuthorization(), AppBlockingAvailability::unavailable);
 }
 rt::Future<bool> AppBlockingPlatform::revokeBlockingAuthorization() {
-  return orFallback(_api->revokeBlockingAuthorization(), false);
+  return orOnPlatformError(_api->revokeBlockingAuthorization(), false);
 }
 rt::Future<int64_t> AppBlockingPlatform::nativeApplicationSelectionCount() {
-  return orFallback<int64_t>(_api->getApplicationSelectionCount(), 0);
+  return orOnPlatformError<int64_t>(_api->getApplicationSelectionCount(), 0);
 }
-rt::Future<bool> AppBlockingPlatform::presentNativeAppPicker() { return orFallback(_api->presentAppPicker(), false); }
+rt::Future<bool> AppBlockingPlatform::presentNativeAppPicker() {
+  return orOnPlatformError(_api->presentAppPicker(), false);
+}
 rt::Future<bool> AppBlockingPlatform::setSleepModeSchedule(int startHour, int startMinute, int endHour, int endMinute) {
   SleepModeSchedule schedule{int64_t{startHour} * 60 + startMinute, int64_t{endHour} * 60 + endMinute};
-  return orFallback(_api->setSleepModeSchedule(schedule), false);
+  return orOnPlatformError(_api->setSleepModeSchedule(schedule), false);
 }
 rt::Future<void> AppBlockingPlatform::clearSleepModeSchedule() {
   return ignoringPlatformErrors(_api->clearSleepModeSchedule());
 }
 rt::Future<bool> AppBlockingPlatform::pauseSleepMode(rt::DateTime until) {
-  return orFallback(_api->pauseSleepMode(until.millisecondsSinceEpoch()), false);
+  return orOnPlatformError(_api->pauseSleepMode(until.millisecondsSinceEpoch()), false);
 }
 rt::Future<void> AppBlockingPlatform::resumeSleepMode() { return ignoringPlatformErrors(_api->resumeSleepMode()); }
 rt::Future<std::optional<AppBlockingCategoryExpansionCounts>> AppBlockingPlatform::presentCategoryExpansionTest() {
-  return orFallback(_api->presentCategoryExpansionTest(), std::optional<AppBlockingCategoryExpansionCounts>());
+  return orOnPlatformError(_api->presentCategoryExpansionTest(), std::optional<AppBlockingCategoryExpansionCounts>());
 }
 
 AppBlockingPlatform& appBlockingPlatform() {

@@ -68,7 +68,6 @@ class AppBlockingApi {
  private:
   rt::Future<bool> boolCall(const char* method, std::optional<EncodableList> args = std::nullopt);
   rt::Future<int64_t> intCall(const char* method);
-  rt::Future<void> voidCall(const char* method);
   rt::Future<AppBlockingAvailability> availabilityCall(const char* method);
 
   HostApiChannel _channel;

@@ -12,8 +12,7 @@ rt::Future<std::optional<std::string>> AppIconApi::getIcon() {
 }
 
 rt::Future<void> AppIconApi::setIcon(std::optional<std::string> name) {
-  return _channel.call("setIcon", EncodableList{name ? EncodableValue(*name) : EncodableValue()})
-      .then([](const EncodableValue&) {});
+  return _channel.callVoid("setIcon", EncodableList{name ? EncodableValue(*name) : EncodableValue()});
 }
 
 }  // namespace direra

@@ -29,8 +29,7 @@ rt::Future<std::vector<MissingBirdFaceImageLogEntry>> AppSharedStorageApi::drain
 }
 
 rt::Future<std::optional<std::string>> getAppSharedStoragePath() {
-  return AppSharedStorageApi().getAppGroupPath().onError<PlatformException>(
-      [](const PlatformException&) { return std::optional<std::string>(); });
+  return orOnPlatformError(AppSharedStorageApi().getAppGroupPath(), std::optional<std::string>());
 }
 
 rt::Future<std::optional<std::string>> getGeneratedDireraImagesStorageRootPath() {

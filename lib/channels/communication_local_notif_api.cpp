@@ -24,11 +24,11 @@ rt::Future<bool> CommunicationLocalNotifApi::schedule(CommunicationNotifRequest 
 }
 
 rt::Future<void> CommunicationLocalNotifApi::cancel(int64_t id) {
-  return _channel.call("cancel", EncodableList{id}).then([](const EncodableValue&) {});
+  return _channel.callVoid("cancel", EncodableList{id});
 }
 
 rt::Future<void> CommunicationLocalNotifApi::cancelAll() {
-  return _channel.call("cancelAll").then([](const EncodableValue&) {});
+  return _channel.callVoid("cancelAll");
 }
 
 rt::Future<bool> CommunicationLocalNotifApi::removeMalformedPendingNotifications() {

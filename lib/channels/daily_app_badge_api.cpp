@@ -12,8 +12,7 @@ rt::Future<bool> DailyAppBadgeApi::isAvailable() {
 }
 
 rt::Future<void> DailyAppBadgeApi::configure(bool enabled, int64_t hour, int64_t minute, std::string petName) {
-  return _channel.call("configure", EncodableList{enabled, hour, minute, std::move(petName)})
-      .then([](const EncodableValue&) {});
+  return _channel.callVoid("configure", EncodableList{enabled, hour, minute, std::move(petName)});
 }
 
 }  // namespace direra

@@ -17,29 +17,19 @@ rt::Future<double> DeviceScreenApi::getDeviceShortestSide() {
 
 void DeviceScreenEventsApi::setUp(std::shared_ptr<DeviceScreenEventsApi> api, std::string suffix,
                                   std::shared_ptr<host::BinaryMessenger> messenger) {
-  if (!messenger) messenger = host::defaultMessenger();
   auto channel = host::hostApiChannelName(host::api::kDeviceScreenEvents, "onDeviceShortestSideChanged", suffix);
-  if (!api) {
-    messenger->setMessageHandler(channel, nullptr);
-    return;
-  }
-  messenger->setMessageHandler(channel, [api](const std::optional<host::Bytes>& message, host::BinaryReply reply) {
-    EncodableValue envelope;
-    try {
+  HostCallHandler handle;
+  if (api) {
+    handle = [api](const std::optional<host::Bytes>& message) {
       if (!message) throw PlatformException("invalid-arguments", "The call has no arguments");
       auto args = host::decodeMessage(*message);
       auto list = args.getIf<EncodableList>();
       auto side = list && !list->empty() ? (*list)[0].getIf<double>() : nullptr;
       if (!side) throw PlatformException("invalid-arguments", "Argument 0 is not a number");
       api->onDeviceShortestSideChanged(*side);
-      envelope = wrapResponse({.empty = true});
-    } catch (const PlatformException& e) {
-      envelope = wrapResponse({.error = host::ResponseError{e.code(), e.message(), e.details()}});
-    } catch (const std::exception& e) {
-      envelope = wrapResponse({.error = host::ResponseError{"error", e.what(), EncodableValue()}});
-    }
-    reply(host::encodeMessage(envelope));
-  });
+    };
+  }
+  setHostCallHandler(channel, std::move(handle), std::move(messenger));
 }
 
 }  // namespace direra

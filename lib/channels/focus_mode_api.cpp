@@ -3,31 +3,23 @@
 #include "platform/host/host_api_types.h"
 
 namespace direra {
-namespace {
-
-rt::Future<void> ignoringPlatformErrors(rt::Future<void> call) {
-  return call.onError<PlatformException>([](const PlatformException&) {});
-}
-
-}  // namespace
-
 FocusModeApi::FocusModeApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
     : _channel(host::api::kFocusMode, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<void> FocusModeApi::startLiveActivity(FocusLiveActivityRequest request) {
-  return _channel.call("startLiveActivity", EncodableList{request.encode()}).then([](const EncodableValue&) {});
+  return _channel.callVoid("startLiveActivity", EncodableList{request.encode()});
 }
 
 rt::Future<void> FocusModeApi::stopLiveActivity(bool completed) {
-  return _channel.call("stopLiveActivity", EncodableList{completed}).then([](const EncodableValue&) {});
+  return _channel.callVoid("stopLiveActivity", EncodableList{completed});
 }
 
 rt::Future<void> FocusModeApi::dismissCompletedLiveActivities() {
-  return _channel.call("dismissCompletedLiveActivities").then([](const EncodableValue&) {});
+  return _channel.callVoid("dismissCompletedLiveActivities");
 }
 
 rt::Future<void> FocusModeApi::saveBirdName(std::string name) {
-  return _channel.call("saveBirdName", EncodableList{std::move(name)}).then([](const EncodableValue&) {});
+  return _channel.callVoid("saveBirdName", EncodableList{std::move(name)});
 }
 
 rt::Future<bool> FocusModeApi::previewFocusCompletionNotification(std::string petName, std::string phrase,
@@ -58,8 +50,8 @@ rt::Future<void> FocusModePlatform::saveFocusBirdName(std::string name) {
 }
 
 rt::Future<bool> FocusModePlatform::previewFocusCompletionNotification(std::string petName) {
-  return _api->previewFocusCompletionNotification(std::move(petName), kFinishedPhrase, kPreviewDelaySeconds)
-      .onError<PlatformException>([](const PlatformException&) { return false; });
+  return orOnPlatformError(
+      _api->previewFocusCompletionNotification(std::move(petName), kFinishedPhrase, kPreviewDelaySeconds), false);
 }
 
 FocusModePlatform& focusModePlatform() {

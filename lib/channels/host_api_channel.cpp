@@ -56,6 +56,10 @@ rt::Future<EncodableValue> HostApiChannel::callNonNull(const std::string& method
   return send(method, std::move(args), true);
 }
 
+rt::Future<void> HostApiChannel::callVoid(const std::string& method, std::optional<EncodableList> args) const {
+  return send(method, std::move(args), false).then([](const EncodableValue&) {});
+}
+
 rt::Future<EncodableValue> HostApiChannel::send(const std::string& method, std::optional<EncodableList> args,
                                                 bool nonNull) const {
   auto messenger = _messenger ? _messenger : host::defaultMessenger();
@@ -64,6 +68,32 @@ rt::Future<EncodableValue> HostApiChannel::send(const std::string& method, std::
   if (args) message = host::encodeMessage(EncodableValue(std::move(*args)));
   return messenger->send(channel, std::move(message)).then([channel, nonNull](const std::optional<host::Bytes>& reply) {
     return decodeEnvelope(reply, channel, nonNull);
+  });
+}
+
+rt::Future<void> ignoringPlatformErrors(rt::Future<void> call) {
+  return call.onError<PlatformException>([](const PlatformException&) {});
+}
+
+void setHostCallHandler(const std::string& channel, HostCallHandler handle,
+                        std::shared_ptr<host::BinaryMessenger> messenger) {
+  if (!messenger) messenger = host::defaultMessenger();
+  if (!handle) {
+    messenger->setMessageHandler(channel, nullptr);
+    return;
+  }
+  messenger->setMessageHandler(channel, [handle = std::move(handle)](const std::optional<host::Bytes>& message,
+                                                                    host::BinaryReply reply) {
+    EncodableValue envelope;
+    try {
+      handle(message);
+      envelope = wrapResponse({.empty = true});
+    } catch (const PlatformException& e) {
+      envelope = wrapResponse({.error = host::ResponseError{e.code(), e.message(), e.details()}});
+    } catch (const std::exception& e) {
+      envelope = wrapResponse({.error = host::ResponseError{"error", e.what(), EncodableValue()}});
+    }
+    reply(host::encodeMessage(envelope));
   });
 }
 

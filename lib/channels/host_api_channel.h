@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,8 @@ class HostApiChannel {
   // The same; a null result fails with "null-error".
   rt::Future<EncodableValue> callNonNull(const std::string& method,
                                          std::optional<EncodableList> args = std::nullopt) const;
+  // The same, for a method without a result.
+  rt::Future<void> callVoid(const std::string& method, std::optional<EncodableList> args = std::nullopt) const;
 
  private:
   rt::Future<EncodableValue> send(const std::string& method, std::optional<EncodableList> args, bool nonNull) const;
@@ -62,6 +65,21 @@ class HostApiChannel {
   std::string _suffix;
   std::shared_ptr<host::BinaryMessenger> _messenger;
 };
+
+// `call`, with a platform error turned into `fallback`; other errors pass through.
+template <class T>
+rt::Future<T> orOnPlatformError(rt::Future<T> call, T fallback) {
+  return call.template onError<PlatformException>([fallback](const PlatformException&) { return fallback; });
+}
+// `call`, with a platform error ignored; other errors pass through.
+rt::Future<void> ignoringPlatformErrors(rt::Future<void> call);
+
+// The app's side of a host-to-app call on `channel`: `handle` gets the call's message and the reply is []
+// when it returns, [code, message, details] when it throws a PlatformException, ["error", what] for another
+// exception. A null `handle` removes the handler; a null `messenger` is the process's default messenger.
+using HostCallHandler = std::function<void(const std::optional<host::Bytes>& message)>;
+void setHostCallHandler(const std::string& channel, HostCallHandler handle,
+                        std::shared_ptr<host::BinaryMessenger> messenger = nullptr);
 
 // Readers of results and record fields: a value of the wrong type fails with PlatformException("invalid-reply").
 bool replyBool(const EncodableValue& v, const char* what);

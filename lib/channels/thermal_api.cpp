@@ -27,9 +27,9 @@ rt::Future<DeviceThermalState> ThermalApi::getThermalState() {
 }
 
 rt::Future<std::optional<DeviceThermalState>> getDeviceThermalState() {
-  return ThermalApi().getThermalState()
-      .then([](const DeviceThermalState& s) { return std::optional<DeviceThermalState>(s); })
-      .onError<PlatformException>([](const PlatformException&) { return std::optional<DeviceThermalState>(); });
+  return orOnPlatformError(
+      ThermalApi().getThermalState().then([](const DeviceThermalState& s) { return std::optional<DeviceThermalState>(s); }),
+      std::optional<DeviceThermalState>());
 }
 
 }  // namespace direra

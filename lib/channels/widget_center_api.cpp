@@ -51,7 +51,7 @@ rt::Future<NativeWidgetInstallStates> WidgetCenterApi::getNativeWidgetInstallSta
 }
 
 rt::Future<void> WidgetCenterApi::setGoalWidgetEnabled(bool enabled) {
-  return _channel.call("setGoalWidgetEnabled", EncodableList{enabled}).then([](const EncodableValue&) {});
+  return _channel.callVoid("setGoalWidgetEnabled", EncodableList{enabled});
 }
 
 }  // namespace direra

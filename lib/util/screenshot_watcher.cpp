@@ -33,15 +33,16 @@ ScreenshotWatcher& ScreenshotWatcher::instance() {
 }
 
 ui::ListenerId ScreenshotWatcher::addListener(ui::VoidCallback listener) {
+  const bool first = !hasListeners();
   const ui::ListenerId id = ChangeNotifier::addListener(std::move(listener));
-  _ids.insert(id);
-  if (_ids.size() == 1) setWatching(true);
+  if (first) setWatching(true);
   return id;
 }
 
 void ScreenshotWatcher::removeListener(ui::ListenerId id) {
+  if (!hasListeners()) return;
   ChangeNotifier::removeListener(id);
-  if (_ids.erase(id) == 1 && _ids.empty()) setWatching(false);
+  if (!hasListeners()) setWatching(false);
 }
 
 void ScreenshotWatcher::setWatching(bool watching) {

@@ -2,8 +2,6 @@
 // app through the screenshot-detection channel. One process-wide watcher.
 #pragma once
 
-#include <set>
-
 #include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
@@ -22,7 +20,6 @@ class ScreenshotWatcher : public ui::ChangeNotifier {
 
  private:
   void setWatching(bool watching);
-  std::set<ui::ListenerId> _ids;
 };
 
 }  // namespace direra

@@ -45,6 +45,8 @@ std::string trim(std::string_view text);
 
 // Every UTF-16 unit at most 127.
 bool isAscii(std::string_view text);
+// A to Z lower-cased, every other byte kept: for names and keys that are ASCII by contract.
+std::string asciiLowerCase(std::string_view text);
 // Diacritics removed (letters keep their base form), then every character outside the basic multilingual
 // plane and the emoji-like symbols inside it (arrows, technical and geometric symbols, miscellaneous symbols,
 // dingbats, keycap sequences, ©, ®, ™, ℹ, variation selectors and joiners) removed.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "lib/server/auth/server_auth_token.h"
+#include "lib/util/base64.h"
 #include "platform/runtime/clock.h"
 #include "platform/ui/widgets/binding.h"
 #include "platform/ui/widgets/offscreen_view.h"

@@ -1,5 +1,6 @@
 #include "lib/data/hive/hive_corruption.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "lib/data/marlune/neighbours/marlune_side_hooks.h"
 #include "lib/data/sql/neighbours/preferences_store.h"
 #include "lib/logging/log.h"
+#include "lib/model/settings/direra_settings_manager.h"
 #include "lib/model/settings/settings_boxes.h"
 #include "lib/server/neighbours/account_id.h"
 #include "lib/server/neighbours/analytics.h"
@@ -447,11 +449,13 @@ void resetHiveMetadata() {
   });
 }
 
+// By the key's name; the list itself is the settings store's.
 bool shouldResetMetadataForSetting(const std::string& key) {
-  static const std::vector<std::string> tracked = {
-      "nuxVersion", "joinDate",        "joinBuildNum",           "rainbowStones",
-      "inventory",  "timeCapsule2026", "timeCapsuleNewYears2027"};
-  return std::find(tracked.begin(), tracked.end(), key) != tracked.end();
+  for (size_t i = 0; i < DireraSettingTypeTraits::count; ++i) {
+    auto type = static_cast<DireraSettingType>(i);
+    if (DireraSettingTypeTraits::name(type) == key) return shouldResetMetadataForSetting(type);
+  }
+  return false;
 }
 
 const std::vector<std::string>& trackedMarluneObjectTypeNames() {

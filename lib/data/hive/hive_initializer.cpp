@@ -16,6 +16,7 @@
 #include "lib/data/sql/neighbours/preferences_store.h"
 #include "lib/data/sql/neighbours/staff_status.h"
 #include "lib/logging/core/debug_print.h"
+#include "lib/logging/core/error_text.h"
 #include "lib/logging/log.h"
 #include "lib/model/settings/settings_boxes.h"
 #include "lib/server/neighbours/account_id.h"
@@ -37,16 +38,7 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string errorText(std::exception_ptr error) {
-  if (!error) return "";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
+using vexa::errorText;
 
 // The OS error of a file-system failure; none for any other error.
 std::optional<int> fileSystemErrorCode(std::exception_ptr error) {
@@ -120,14 +112,6 @@ rt::Future<void> reportingHiveFailure(std::string details, std::function<rt::Fut
                                  {"open_boxes", namesJson(open)},
                                  {"launch_id", launchId()}};
   rt::unawaited(sendWhenSettled("hive_error", std::move(data), RizizerodadoLogLevel::ERROR));
-}
-
-rt::Future<void> settleQuietly(rt::Future<void> write) {
-  try {
-    co_await write;
-  } catch (...) {
-    // The writer sees its own error; waiters only need to know it is over.
-  }
 }
 
 rt::Future<void> sendDelayedReports(std::vector<HiveBoxTruncation> truncations,
@@ -471,8 +455,8 @@ BoxHandle HiveInitializer::openSecureHiveBoxNow() {
 BoxHandle HiveInitializer::recoverCorruptHiveBox(const std::string& name, std::exception_ptr error, bool lazy) {
   BoxHandle reopened;
   std::vector<std::string> movedAside;
-  const bool fileSystem = fileSystemErrorCode(error).has_value();
-  if ((name == "settings" || name == "tag" || name == "rawContact") && !fileSystem) {
+  const auto osError = fileSystemErrorCode(error);
+  if ((name == "settings" || name == "tag" || name == "rawContact") && !osError) {
     try {
       movedAside = moveBoxFilesAside(name);
       if (name == "tag") state().tagBoxDeleted = true;
@@ -493,7 +477,7 @@ BoxHandle HiveInitializer::recoverCorruptHiveBox(const std::string& name, std::e
   report["rebuild"] = outcome ? nlohmann::ordered_json(*outcome) : nlohmann::ordered_json();
   report["launch_id"] = launchId();
   if (!movedAside.empty()) report["moved_aside"] = namesJson(movedAside);
-  if (fileSystemErrorCode(error) == 24 && !_openFilesSnapshotRead) {
+  if (osError == 24 && !_openFilesSnapshotRead) {
     _openFilesSnapshotRead = true;
     if (auto snapshot = InstalledHiveLaunchNeighbours::get()->openFilesSnapshot()) report["open_files"] = *snapshot;
   }
@@ -670,21 +654,10 @@ rt::Future<void> HiveInitializer::reopenHiveBoxNow(std::string name) {
 }
 
 void HiveInitializer::recordStartedWrite(const std::string& name, rt::Future<void> write) {
-  auto& started = _started[name];
-  std::erase_if(started, [](const Started& s) { return s.settled.isCompleted(); });
-  started.push_back({_nextId++, settleQuietly(std::move(write))});
+  _started.record(name, std::move(write));
 }
 
-rt::Future<void> HiveInitializer::startedWritesSettled(const std::string& name) {
-  std::vector<rt::Future<void>> pending;
-  auto it = _started.find(name);
-  if (it != _started.end()) {
-    std::erase_if(it->second, [](const Started& s) { return s.settled.isCompleted(); });
-    for (auto& s : it->second) pending.push_back(s.settled);
-  }
-  if (pending.empty()) return rt::Future<void>::value();
-  return rt::wait(std::move(pending));
-}
+rt::Future<void> HiveInitializer::startedWritesSettled(const std::string& name) { return _started.settled(name); }
 
 void HiveInitializer::deleteAllBoxesFromDisk() {
   detail::rememberRebuildSwitchOverride();

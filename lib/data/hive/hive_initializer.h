@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lib/data/hive/hive_rebuild.h"
+#include "lib/data/marlune/neighbours/hive_box_access.h"
 #include "lib/data/sql/neighbours/server_event_log.h"
 #include "platform/boxstore/box.h"
 #include "platform/boxstore/box_store.h"
@@ -156,10 +157,6 @@ class HiveInitializer : public std::enable_shared_from_this<HiveInitializer> {
   void deleteBoxFiles(const std::string& name);
   std::vector<std::string> moveBoxFilesAside(const std::string& name);
 
-  struct Started {
-    uint64_t id;
-    rt::Future<void> settled;
-  };
   struct Reopen {
     uint64_t id;
     rt::Future<void> future;
@@ -173,7 +170,7 @@ class HiveInitializer : public std::enable_shared_from_this<HiveInitializer> {
   std::set<std::string> _lazy;
   rt::Completer<void> _barrier;
   std::map<std::string, Reopen> _reopens;
-  std::map<std::string, std::vector<Started>> _started;
+  StartedWrites _started;
   uint64_t _nextId = 1;
   bool _initialized = false;
   bool _hasRunOutOfStorage = false;

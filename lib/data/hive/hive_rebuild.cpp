@@ -12,7 +12,9 @@
 #include "lib/data/hive/hive_neighbours.h"
 #include "lib/data/sql/neighbours/build_number.h"
 #include "lib/logging/core/debug_print.h"
+#include "lib/logging/core/error_text.h"
 #include "lib/server/neighbours/feature_flags.h"
+#include "platform/os/atomic_file.h"
 #include "platform/runtime/timer.h"
 
 namespace direra {
@@ -70,14 +72,6 @@ std::optional<int64_t> parseInt(const std::string& text) {
   } catch (...) {
     return std::nullopt;
   }
-}
-
-// Written with a sync so the state survives the crash it is there for. Errors are the caller's to ignore.
-void writeSynced(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::trunc);
-  out << text;
-  out.flush();
-  if (!out) throw std::runtime_error("could not write " + path.string());
 }
 
 void deleteQuietly(const std::filesystem::path& path) {
@@ -175,16 +169,6 @@ void publishRebuildPhase(const std::string& name, int64_t bytesBefore, HiveBoxRe
   progress.setValue(HiveBoxRebuildProgress{name, bytesBefore, phase, rowsCopied, rowsTotal});
 }
 
-std::string errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 // Per-type counts of the goal entries and the five rows with the most children, for the rebuild report.
 class BulletRowTally {
  public:
@@ -259,7 +243,8 @@ rt::Future<void> rebuildOversizedBox(std::string name) {
   const int attempt = unfinishedRebuildAttempts(name) + 1;
   try {
     const auto& build = rebuildBuildNumber();
-    writeSynced(attemptsPath(name), std::to_string(attempt) + (build ? " " + *build : ""));
+    // Synced, so the count survives the crash it is there for.
+    os::writeFileAtomically(attemptsPath(name), std::to_string(attempt) + (build ? " " + *build : ""));
   } catch (...) {
     // The attempt goes on; it just will not be counted.
   }
@@ -350,7 +335,7 @@ rt::Future<void> rebuildOversizedBox(std::string name) {
     deleteQuietly(hiveBoxSiblingPath(tempName, ".lock"));
     bytesAfter = hiveBoxFileBytes(name).value_or(-1);
     try {
-      writeSynced(floorPath(name), std::to_string(bytesAfter));
+      os::writeFileAtomically(floorPath(name), std::to_string(bytesAfter));
     } catch (...) {
       // Without a floor the box is only rebuilt again once it is oversized again.
     }
@@ -369,9 +354,9 @@ rt::Future<void> rebuildOversizedBox(std::string name) {
   std::string line = "Rebuilt oversized box " + name + ": " + std::to_string(bytesBefore) + " -> " +
                      std::to_string(bytesAfter) + " bytes, rows=" + std::to_string(rows) +
                      " scan=" + std::to_string(scanMs) + "ms rebuild=" + std::to_string(rebuildMs) + "ms";
-  if (failure) line += " (failed in " + phase + ": " + errorText(failure) + ")";
+  if (failure) line += " (failed in " + phase + ": " + vexa::errorText(failure) + ")";
   vexa::debugPrint(line);
-  rs().outcomes[name] = failure ? "failed in " + phase + ": " + errorText(failure)
+  rs().outcomes[name] = failure ? "failed in " + phase + ": " + vexa::errorText(failure)
                                 : std::to_string(bytesBefore) + " -> " + std::to_string(bytesAfter);
   nlohmann::ordered_json report = {
       {"box_name", name},
@@ -382,7 +367,7 @@ rt::Future<void> rebuildOversizedBox(std::string name) {
       {"scan_ms", scanMs},
       {"rebuild_ms", failure ? -1 : rebuildMs},
       {"failed_phase", failure ? nlohmann::ordered_json(phase) : nlohmann::ordered_json()},
-      {"error", failure ? nlohmann::ordered_json(errorText(failure)) : nlohmann::ordered_json()},
+      {"error", failure ? nlohmann::ordered_json(vexa::errorText(failure)) : nlohmann::ordered_json()},
       {"row_breakdown", (tally && !failure) ? tally->breakdown() : nlohmann::ordered_json()}};
   rs().pending.push_back({std::move(report), "hive_oversized_box_rebuilt",
                           shrank ? RizizerodadoLogLevel::INFO : RizizerodadoLogLevel::ERROR});

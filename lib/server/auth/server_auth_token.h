@@ -42,8 +42,5 @@ TextEncryptionKey serverTokenKeyFromConfig();
 std::string makeRizizerodadoAuthToken();
 rt::Future<std::string> generateRizizerodadoAuthToken();
 
-// Standard Base64 with padding, and its strict inverse (throws std::invalid_argument on bad text).
-std::string base64Encode(std::string_view bytes);
-std::string base64Decode(std::string_view text);
 
 }  // namespace direra

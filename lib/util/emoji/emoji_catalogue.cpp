@@ -9,6 +9,7 @@
 
 #include "lib/logging/log.h"
 #include "lib/util/emoji/emoji_catalogue_data.h"
+#include "lib/util/text_helpers.h"
 #include "platform/ui/painting/text/utf16.h"
 
 namespace direra {
@@ -16,14 +17,6 @@ namespace direra {
 namespace {
 
 constexpr std::string_view kVariationSelector = "\xEF\xB8\x8F";  // U+FE0F
-
-std::string asciiLower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string withoutVariationSelectors(std::string_view text) {
   std::string out;
@@ -173,7 +166,7 @@ std::vector<const Emoji*> ofSubgroups(std::initializer_list<EmojiSubgroup> subgr
 const std::unordered_map<std::string, std::string>& lowerCaseOverrides() {
   static const std::unordered_map<std::string, std::string> map = [] {
     std::unordered_map<std::string, std::string> m;
-    for (const auto& [key, character] : emojiOverrides()) m.emplace(asciiLower(key), character);
+    for (const auto& [key, character] : emojiOverrides()) m.emplace(asciiLowerCase(key), character);
     return m;
   }();
   return map;
@@ -186,7 +179,7 @@ const std::vector<Emoji>& emojiCatalogue() { return catalogue().all; }
 void initializeEmojiCaching() {
   std::call_once(nameMapOnce, [] {
     auto& map = nameMap();
-    for (const auto& e : catalogue().all) map.emplace(asciiLower(e.name), &e);
+    for (const auto& e : catalogue().all) map.emplace(asciiLowerCase(e.name), &e);
     nameMapReady.store(true, std::memory_order_release);
   });
 }
@@ -201,7 +194,7 @@ const Emoji* getEmojiByChar(std::string_view character) {
 const Emoji* getEmojiByName(std::string_view name) {
   if (nameMapReady.load(std::memory_order_acquire)) {
     auto& map = nameMap();
-    auto it = map.find(asciiLower(name));
+    auto it = map.find(asciiLowerCase(name));
     return it == map.end() ? nullptr : it->second;
   }
   const auto& c = catalogue();
@@ -244,7 +237,7 @@ const std::vector<std::pair<std::string, std::string>>& emojiOverrides() {
 
 const Emoji* getPerfectMatchEmoji(std::optional<std::string_view> word) {
   if (!word) return nullptr;
-  const auto lower = asciiLower(*word);
+  const auto lower = asciiLowerCase(*word);
   const auto& overrides = lowerCaseOverrides();
   if (auto it = overrides.find(lower); it != overrides.end()) {
     if (const Emoji* e = getEmojiByChar(it->second)) return plainForm(e);
@@ -255,7 +248,7 @@ const Emoji* getPerfectMatchEmoji(std::optional<std::string_view> word) {
 const Emoji* getEmojiFromWord(std::string_view word, const EmojiFromWordOptions& options) {
   if (const Emoji* e = getPerfectMatchEmoji(word)) return e;
   if (!options.fallbackToRelatedEmoji) return nullptr;
-  const auto lower = asciiLower(word);
+  const auto lower = asciiLowerCase(word);
   for (const Emoji* e : catalogue().offered) {
     if (hasKeyword(*e, lower)) return getPersonalizedEmoji(e->character, options.gender, options.skinTone);
   }
@@ -283,7 +276,7 @@ const Emoji* getEmojiFromSentence(std::string_view sentence) {
     if (const Emoji* e = getPerfectMatchEmoji(w)) return e;
   }
   for (const auto& w : words) {
-    if (w.size() < 3) continue;
+    if (ui::utf16Length(w) < 3) continue;
     if (const Emoji* e = getEmojiFromWord(w, {.fallbackToRelatedEmoji = true})) return e;
   }
   return nullptr;
@@ -335,10 +328,7 @@ const Emoji* randomMiscEmoji(int64_t seed) {
 }
 
 std::vector<const Emoji*>& removeBlacklistedEmojis(std::vector<const Emoji*>& list) {
-  const auto& chars = blacklistedCharacters();
-  std::erase_if(list, [&](const Emoji* e) { return chars.count(withoutVariationSelectors(e->character)) > 0; });
-  std::erase_if(list, [](const Emoji* e) { return isToneShortName(e->shortName); });
-  std::erase_if(list, [](const Emoji* e) { return e->subgroup == EmojiSubgroup::countryFlag; });
+  std::erase_if(list, [](const Emoji* e) { return isBlacklisted(*e); });
   return list;
 }
 

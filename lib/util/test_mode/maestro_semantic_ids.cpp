@@ -1,5 +1,7 @@
 #include "lib/util/test_mode/maestro_semantic_ids.h"
 
+#include "lib/util/text_helpers.h"
+
 namespace direra {
 
 namespace {
@@ -45,9 +47,7 @@ std::string MaestroSemanticIds::profileChallengeAward(std::string_view challenge
 std::string MaestroSemanticIds::reportIssueOption(int64_t index) { return "report_issue.option." + std::to_string(index); }
 
 std::string MaestroSemanticIds::treeTownNotifsFriendRow(std::string_view accountId) {
-  std::string id(accountId);
-  for (auto& c : id) c = toLower(c);
-  return "dialog.tree_town_notifs.friend." + id;
+  return "dialog.tree_town_notifs.friend." + asciiLowerCase(accountId);
 }
 
 std::string MaestroSemanticIds::debugStoriesRow(std::string_view storyId) {

@@ -1,10 +1,10 @@
 #include "lib/util/test_mode/maestro_test_mode.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "lib/config/app_config.h"
 #include "lib/controller/settings/e2e_test_mode_source.h"
@@ -13,7 +13,7 @@
 #include "lib/model/settings/direra_settings_manager.h"
 #include "lib/server/neighbours/account_id.h"
 #include "lib/util/marlune_date.h"
-#include "platform/host/launch_arguments.h"
+#include "lib/util/text_helpers.h"
 #include "platform/runtime/timer.h"
 #include "platform/ui/scheduler/ticker.h"
 #include "platform/ui/widgets/binding.h"
@@ -53,23 +53,8 @@ std::map<MaestroLaunchStep, MaestroLaunchHandler>& handlers() {
   return h;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string trimmed(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  return std::string(text.substr(b, e - b));
-}
-
 std::optional<int64_t> wholeNumber(std::string_view text) {
-  auto t = trimmed(text);
+  auto t = trim(text);
   if (!t.empty() && t[0] == '+') t.erase(0, 1);
   int64_t v = 0;
   auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -79,22 +64,22 @@ std::optional<int64_t> wholeNumber(std::string_view text) {
 
 std::optional<std::string> argument(std::string_view key) {
   const auto& s = state();
-  if (!s.inTest) return std::nullopt;
-  auto it = s.args.values.find(key);
-  if (it == s.args.values.end()) return std::nullopt;
-  return it->second;
+  return s.inTest ? s.args.value(key) : std::nullopt;
+}
+
+bool isTruthy(std::string_view text) {
+  auto t = asciiLowerCase(trim(text));
+  return t == "true" || t == "1" || t == "yes" || t == "on";
 }
 
 bool flag(std::string_view key) {
   auto v = argument(key);
-  if (!v) return false;
-  auto t = lower(trimmed(*v));
-  return t == "true" || t == "1" || t == "yes" || t == "on";
+  return v && isTruthy(*v);
 }
 
 // "key:value,key:value" or a JSON object of texts.
 void parseOverridePairs(const std::string& text, std::map<std::string, std::string, std::less<>>& into) {
-  auto t = trimmed(text);
+  auto t = trim(text);
   if (t.starts_with("{")) {
     auto json = nlohmann::json::parse(t, nullptr, false);
     if (!json.is_object()) {
@@ -113,8 +98,8 @@ void parseOverridePairs(const std::string& text, std::map<std::string, std::stri
     auto pair = std::string_view(t).substr(start, end - start);
     auto colon = pair.find(':');
     if (colon != std::string_view::npos) {
-      auto key = trimmed(pair.substr(0, colon));
-      if (!key.empty()) into.insert_or_assign(key, trimmed(pair.substr(colon + 1)));
+      auto key = trim(pair.substr(0, colon));
+      if (!key.empty()) into.insert_or_assign(key, trim(pair.substr(colon + 1)));
     }
     start = end + 1;
   }
@@ -122,7 +107,7 @@ void parseOverridePairs(const std::string& text, std::map<std::string, std::stri
 
 void readArguments(State& s) {
   if (auto v = argument(maestro_args::birdRenderer)) {
-    auto t = trimmed(*v);
+    auto t = trim(*v);
     if (t == "vectorAnimation") {
       s.birdRenderer = MaestroBirdRenderer::vectorAnimation;
     } else if (t == "rig") {
@@ -205,9 +190,7 @@ void printLine(const std::string& line) { vexa::debugPrint(line); }
 }  // namespace
 
 MaestroLaunchArguments HostMaestroLaunchArgumentsSource::read() {
-  auto arguments = host::launchArguments();
-  if (!arguments) return {};
-  return MaestroLaunchArguments{arguments->testMode, arguments->values};
+  return host::launchArguments().value_or(MaestroLaunchArguments{});
 }
 
 // ---- Status ----
@@ -322,10 +305,8 @@ rt::Future<bool> fetchMaestroAnonymizedBackupArgument() {
   try {
     auto args = InstalledMaestroLaunchArgumentsSource::get()->read();
     if (!args.testMode) co_return false;
-    auto it = args.values.find(maestro_args::anonymizedBackup);
-    if (it == args.values.end()) co_return false;
-    auto t = lower(trimmed(it->second));
-    co_return t == "true" || t == "1" || t == "yes" || t == "on";
+    auto value = args.value(maestro_args::anonymizedBackup);
+    co_return value && isTruthy(*value);
   } catch (...) {
     co_return false;
   }
@@ -334,7 +315,7 @@ rt::Future<bool> fetchMaestroAnonymizedBackupArgument() {
 bool isMaestroRunOnProductionFirestore() {
   if (!state().inTest) return false;
   auto host = argument(maestro_args::firestoreEmulatorHost);
-  return !host || trimmed(*host).empty();
+  return !host || trim(*host).empty();
 }
 
 std::optional<std::string> getMaestroFirestoreEmulatorHost() { return argument(maestro_args::firestoreEmulatorHost); }
@@ -406,7 +387,7 @@ rt::Future<void> applyMaestroJoinDate() {
   if (!text) co_return;
   std::optional<MarluneDate> date;
   try {
-    date = MarluneDate::fromDateString(trimmed(*text));
+    date = MarluneDate::fromDateString(trim(*text));
   } catch (...) {
     Logger::w("maestroJoinDate is not a date: \"" + *text + "\"", kTag);
     co_return;
@@ -425,8 +406,8 @@ void applyMaestroServerUrl() {
   } catch (...) {
     throw MaestroIsolationException("Could not read the test server's address");
   }
-  auto it = args.values.find(maestro_args::serverUrl);
-  if (it != args.values.end() && !trimmed(it->second).empty()) state().serverUrl = trimmed(it->second);
+  auto url = trim(args.value(maestro_args::serverUrl).value_or(""));
+  if (!url.empty()) state().serverUrl = std::move(url);
 }
 
 rt::Future<void> applyMaestroAccountIdOverride() {

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/util/installed.h"
+#include "platform/host/launch_arguments.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/foundation/change_notifier.h"
 
@@ -26,10 +26,7 @@ namespace direra {
 
 // ---- Where the launch arguments come from ----
 
-struct MaestroLaunchArguments {
-  bool testMode = false;
-  std::map<std::string, std::string, std::less<>> values;
-};
+using MaestroLaunchArguments = host::LaunchArguments;
 
 class MaestroLaunchArgumentsSource {
  public:

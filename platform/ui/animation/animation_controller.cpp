@@ -97,20 +97,17 @@ rt::Future<void> AnimationController::animateToInternal(double target, std::opti
 }
 
 rt::Future<void> AnimationController::animateWith(SimulationRef simulation) {
-  ensureUsable("animateWith");
-  if (!simulation) throw std::invalid_argument("animateWith needs a simulation");
-  _direction = Direction::forward;
-  stop();
-  Run run;
-  run.kind = Run::Kind::simulate;
-  run.simulation = std::move(simulation);
-  return startRun(std::move(run));
+  return animateWithInternal(std::move(simulation), Direction::forward, "animateWith");
 }
 
 rt::Future<void> AnimationController::animateBackWith(SimulationRef simulation) {
-  ensureUsable("animateBackWith");
-  if (!simulation) throw std::invalid_argument("animateBackWith needs a simulation");
-  _direction = Direction::reverse;
+  return animateWithInternal(std::move(simulation), Direction::reverse, "animateBackWith");
+}
+
+rt::Future<void> AnimationController::animateWithInternal(SimulationRef simulation, Direction direction, const char* what) {
+  ensureUsable(what);
+  if (!simulation) throw std::invalid_argument(std::string(what) + " needs a simulation");
+  _direction = direction;
   stop();
   Run run;
   run.kind = Run::Kind::simulate;
@@ -126,8 +123,7 @@ rt::Future<void> AnimationController::fling(double velocity, std::optional<Sprin
   double target = velocity < 0 ? _lowerBound - kOvershoot : _upperBound + kOvershoot;
   Tolerance tolerance{.distance = kOvershoot, .velocity = 1e-3};
   auto sim = std::make_shared<ScrollSpringSimulation>(s, _value, target, velocity, tolerance);
-  auto future = velocity < 0 ? animateBackWith(std::move(sim)) : animateWith(std::move(sim));
-  return future;
+  return velocity < 0 ? animateBackWith(std::move(sim)) : animateWith(std::move(sim));
 }
 
 rt::Future<void> AnimationController::repeat() { return repeat(RepeatArgs{}); }

@@ -105,6 +105,7 @@ class AnimationController final : public Animation<double> {
     SimulationRef simulation;
   };
   rt::Future<void> animateToInternal(double target, std::optional<rt::Duration> duration, CurveRef curve);
+  rt::Future<void> animateWithInternal(SimulationRef simulation, Direction direction, const char* what);
   rt::Future<void> startRun(Run run);
   void tick(rt::Duration elapsed);
   void checkStatusChanged();

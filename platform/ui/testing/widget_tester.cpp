@@ -214,8 +214,7 @@ void WidgetTester::flingFrom(Offset start, Offset offset, double speed) {
 void WidgetTester::fling(const Finder& finder, Offset offset, double speed) { flingFrom(getCenter(finder), offset, speed); }
 
 void WidgetTester::ensureVisible(const Finder& finder, double alignment) {
-  auto done = Scrollable::ensureVisible(finder.single(), {.alignment = alignment});
-  (void)done;
+  rt::unawaited(Scrollable::ensureVisible(finder.single(), {.alignment = alignment}));
   pump();
 }
 

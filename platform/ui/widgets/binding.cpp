@@ -8,7 +8,7 @@ namespace {
 
 thread_local WidgetsBinding* tCurrent = nullptr;
 
-// The root of the element tree: adopts the binding's render view.
+// The root of an element tree: adopts the render view it shows in.
 class RootWidget final : public SingleChildRenderObjectWidget {
  public:
   RootWidget(RenderView* view, WidgetRef child) : SingleChildRenderObjectWidget({}, std::move(child)), view(view) {}
@@ -72,25 +72,30 @@ WidgetsBinding::~WidgetsBinding() {
 }
 
 void WidgetsBinding::teardown() {
-  if (!_root) return;
-  std::unique_ptr<Element> root = std::move(_root);
-  // Unmount everything (disposing states) before the render view goes.
+  if (_root) unmountRoot(_buildOwner, std::move(_root));
+}
+
+WidgetRef WidgetsBinding::rootWidget(RenderView& view, WidgetRef child) { return RootWidget(&view, std::move(child)); }
+
+std::unique_ptr<Element> WidgetsBinding::mountRoot(BuildOwner& owner, const WidgetRef& root) {
+  std::unique_ptr<Element> element = createElementFor(root);
+  element->_owner = &owner;
+  owner.buildScope(element.get(), [&] { element->mount(nullptr, Slot{}); });
+  return element;
+}
+
+void WidgetsBinding::unmountRoot(BuildOwner& owner, std::unique_ptr<Element> root) {
   root->detachRenderObject();
-  _buildOwner.addInactiveForTeardown(std::move(root));
-  _buildOwner.finalizeTree();
+  owner.addInactiveForTeardown(std::move(root));
+  owner.finalizeTree();
 }
 
 WidgetsBinding* WidgetsBinding::instance() { return tCurrent; }
 
 void WidgetsBinding::runApp(WidgetRef app) {
-  WidgetRef wrapped = RootWidget(_renderView.get(), PlatformMediaQuery(_platform, std::move(app)));
-  if (_root) {
-    _buildOwner.buildScope(_root.get(), [&] { _root->update(wrapped); });
-  } else {
-    _root = createElementFor(wrapped);
-    _root->_owner = &_buildOwner;
-    _buildOwner.buildScope(_root.get(), [&] { _root->mount(nullptr, Slot{}); });
-  }
+  WidgetRef wrapped = rootWidget(*_renderView, PlatformMediaQuery(_platform, std::move(app)));
+  if (_root) _buildOwner.buildScope(_root.get(), [&] { _root->update(wrapped); });
+  else _root = mountRoot(_buildOwner, wrapped);
   _scheduler.scheduleFrame();
 }
 

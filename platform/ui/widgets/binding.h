@@ -62,6 +62,13 @@ class WidgetsBinding {
     return ui::performSemanticsAction(semanticsTree(), nodeId, action);
   }
 
+  // An element tree over a render view, the binding's own or an off-screen one: the root widget that adopts
+  // `view` above `child`; mounting it as the root `owner` builds; unmounting it (disposing every state) before
+  // the view goes.
+  static WidgetRef rootWidget(RenderView& view, WidgetRef child);
+  static std::unique_ptr<Element> mountRoot(BuildOwner& owner, const WidgetRef& root);
+  static void unmountRoot(BuildOwner& owner, std::unique_ptr<Element> root);
+
  private:
   void teardown();
 

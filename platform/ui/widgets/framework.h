@@ -111,6 +111,10 @@ class BuildContext {
   const T* findAncestorWidgetOfExactType() const;
   template <class S>
   S* findAncestorStateOfType() const;
+  // This context's own state when it is an S, else the nearest ancestor's (what an `X::of` finds when given the
+  // X's own context).
+  template <class S>
+  S* findStateOfTypeFromSelf();
   template <class S>
   S* findRootAncestorStateOfType() const;
   template <class R>
@@ -222,7 +226,6 @@ class Element : public BuildContext {
   bool _hadDependencies = false;
 
   friend class WidgetsBinding;
-  friend class OffscreenView;
   void setWidget(WidgetRef w) { _widget = std::move(w); }
   friend std::unique_ptr<Element> createElementFor(const WidgetRef& widget);
 };
@@ -599,6 +602,13 @@ S* BuildContext::findAncestorStateOfType() const {
     return true;
   });
   return found;
+}
+
+template <class S>
+S* BuildContext::findStateOfTypeFromSelf() {
+  if (auto* se = dynamic_cast<StatefulElement*>(this))
+    if (auto* s = dynamic_cast<S*>(&se->state())) return s;
+  return findAncestorStateOfType<S>();
 }
 
 template <class S>

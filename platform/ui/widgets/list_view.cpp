@@ -303,14 +303,12 @@ void ListViewportElement::mount(Element* parent, Slot slot) {
 
 void ListViewportElement::update(const WidgetRef& newWidget) {
   RenderObjectElement::update(newWidget);
-  _stale = true;
   _fresh.clear();
   viewport().markNeedsLayout();
 }
 
 void ListViewportElement::performRebuild() {
   RenderObjectElement::performRebuild();
-  _stale = true;
   _fresh.clear();
   viewport().markNeedsLayout();
 }
@@ -345,7 +343,7 @@ bool ListViewportElement::buildChild(int index) {
   auto count = childCount();
   if (index < 0 || (count && index >= *count)) return false;
   auto it = _children.find(index);
-  if (it != _children.end() && it->second && (!_stale || _fresh.count(index))) return true;
+  if (it != _children.end() && it->second && _fresh.count(index)) return true;
   WidgetRef built;
   try {
     built = args().builder ? args().builder(*this, index) : WidgetRef();
@@ -359,7 +357,7 @@ bool ListViewportElement::buildChild(int index) {
   }
   std::unique_ptr<Element>& slotRef = _children[index];
   updateChild(slotRef, built, Slot{index, nullptr});
-  _fresh[index] = true;
+  _fresh.insert(index);
   if (!slotRef) {
     _children.erase(index);
     return false;
@@ -382,6 +380,17 @@ void ListViewportElement::runLayoutCallback(const std::function<void()>& fn) {
 }
 
 // ---- list and grid ----
+
+void ListViewport::Args::setItems(const IndexedWidgetBuilder& itemBuilder, std::optional<int> itemCount, const Widgets& children) {
+  if (itemBuilder) {
+    builder = itemBuilder;
+    childCount = itemCount;
+    return;
+  }
+  auto fixed = std::make_shared<Widgets>(children);
+  builder = [fixed](BuildContext&, int index) -> WidgetRef { return (*fixed)[size_t(index)]; };
+  childCount = int(fixed->size());
+}
 
 ListView ListView::separated(Args a) {
   int items = a.itemCount.value_or(0);
@@ -416,14 +425,7 @@ WidgetRef ListView::build(BuildContext&) const {
   ListViewport::Args v;
   v.axis = args.scrollDirection;
   v.reverse = args.reverse;
-  if (args.itemBuilder) {
-    v.builder = args.itemBuilder;
-    v.childCount = args.itemCount;
-  } else {
-    auto children = std::make_shared<Widgets>(args.children);
-    v.builder = [children](BuildContext&, int index) -> WidgetRef { return (*children)[size_t(index)]; };
-    v.childCount = int(children->size());
-  }
+  v.setItems(args.itemBuilder, args.itemCount, args.children);
   v.layout.itemExtent = args.itemExtent;
   v.cacheExtent = args.cacheExtent;
   v.shrinkWrap = args.shrinkWrap;
@@ -436,14 +438,7 @@ WidgetRef GridView::build(BuildContext&) const {
   ListViewport::Args v;
   v.axis = args.scrollDirection;
   v.reverse = args.reverse;
-  if (args.itemBuilder) {
-    v.builder = args.itemBuilder;
-    v.childCount = args.itemCount;
-  } else {
-    auto children = std::make_shared<Widgets>(args.children);
-    v.builder = [children](BuildContext&, int index) -> WidgetRef { return (*children)[size_t(index)]; };
-    v.childCount = int(children->size());
-  }
+  v.setItems(args.itemBuilder, args.itemCount, args.children);
   v.layout.grid = true;
   v.layout.crossAxisCount = args.crossAxisCount;
   v.layout.maxCrossAxisExtent = args.maxCrossAxisExtent;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/ui/widgets/scroll_view.h"
 
@@ -120,6 +121,8 @@ class ListViewport : public RenderObjectWidget {
     bool shrinkWrap = false;
     EdgeInsets padding;
     Clip clipBehavior = Clip::hardEdge;
+    // The items of a list, grid or page view: `itemBuilder` (with `itemCount`) when given, else `children`.
+    void setItems(const IndexedWidgetBuilder& itemBuilder, std::optional<int> itemCount, const Widgets& children);
   };
   explicit ListViewport(Args a) : RenderObjectWidget({}), args(std::move(a)) {}
   Args args;
@@ -154,9 +157,8 @@ class ListViewportElement final : public RenderObjectElement, public ListChildMa
   RenderListViewport& viewport() const { return static_cast<RenderListViewport&>(*renderObject()); }
   const ListViewport::Args& args() const { return static_cast<const ListViewport&>(widget()).args; }
   std::map<int, std::unique_ptr<Element>> _children;
-  // Children built from an older widget: rebuilt when next laid out.
-  bool _stale = false;
-  std::map<int, bool> _fresh;
+  // The children built from the current widget; the others are rebuilt when next laid out.
+  std::set<int> _fresh;
 };
 
 // A scrolling list. Give `children` for a short fixed list, or `itemBuilder` (with `itemCount`, or a null

@@ -7,12 +7,6 @@ namespace ui {
 
 namespace {
 
-rt::Future<bool> completedBool(bool value) {
-  rt::Completer<bool> c;
-  c.complete(value);
-  return c.future();
-}
-
 // Navigators mounted on this thread, oldest first, for system back.
 std::vector<NavigatorState*>& mountedNavigators() {
   thread_local std::vector<NavigatorState*> navigators;
@@ -29,11 +23,7 @@ bool Route::isActive() const { return _navigator && _navigator->isActiveRoute(*t
 
 void Route::install() { _overlayEntries = createOverlayEntries(); }
 
-rt::Future<void> Route::didPush() {
-  rt::Completer<void> c;
-  c.complete();
-  return c.future();
-}
+rt::Future<void> Route::didPush() { return rt::Future<void>::value(); }
 
 bool Route::didPop(std::any result) {
   didComplete(std::move(result));
@@ -107,13 +97,10 @@ void RouteObserver::didPop(Route& route, Route* previousRoute) {
 std::shared_ptr<State> Navigator::createState() const { return std::make_shared<NavigatorState>(); }
 
 NavigatorState* Navigator::maybeOf(BuildContext& context, bool rootNavigator) {
-  NavigatorState* self = nullptr;
-  if (auto* se = dynamic_cast<StatefulElement*>(&context)) self = dynamic_cast<NavigatorState*>(&se->state());
-  if (rootNavigator) {
-    NavigatorState* root = context.findRootAncestorStateOfType<NavigatorState>();
-    return root ? root : self;
-  }
-  return self ? self : context.findAncestorStateOfType<NavigatorState>();
+  if (!rootNavigator) return context.findStateOfTypeFromSelf<NavigatorState>();
+  NavigatorState* root = context.findRootAncestorStateOfType<NavigatorState>();
+  // The outermost navigator's own context has none above it.
+  return root ? root : context.findStateOfTypeFromSelf<NavigatorState>();
 }
 
 NavigatorState& Navigator::of(BuildContext& context, bool rootNavigator) {
@@ -129,7 +116,7 @@ rt::Future<bool> Navigator::handleSystemBack() {
     if (!n->mounted() || n->context().findAncestorStateOfType<NavigatorState>()) continue;
     return n->maybePop();
   }
-  return completedBool(false);
+  return rt::Future<bool>::value(false);
 }
 
 void NavigatorState::initState() {
@@ -260,8 +247,7 @@ rt::Future<std::any> NavigatorState::pushRoute(RouteRef route) {
   route->install();
   insertIntoOverlay(*route, nullptr);
   _history.push_back({route});
-  auto pushed = route->didPush();
-  (void)pushed;
+  rt::unawaited(route->didPush());
   afterChange();
   for (auto& o : observers()) o->didPush(*route, previous);
   return route->popped();
@@ -309,18 +295,18 @@ void NavigatorState::pop(std::any result) {
 
 rt::Future<bool> NavigatorState::maybePop(std::any result) {
   Route* top = topPresent();
-  if (!top) return completedBool(false);
+  if (!top) return rt::Future<bool>::value(false);
   switch (top->popDisposition()) {
     case RoutePopDisposition::bubble:
-      return completedBool(false);
+      return rt::Future<bool>::value(false);
     case RoutePopDisposition::doNotPop:
       top->onPopInvoked(false, result);
-      return completedBool(true);
+      return rt::Future<bool>::value(true);
     case RoutePopDisposition::pop:
       pop(std::move(result));
-      return completedBool(true);
+      return rt::Future<bool>::value(true);
   }
-  return completedBool(false);
+  return rt::Future<bool>::value(false);
 }
 
 void NavigatorState::popUntil(std::function<bool(const Route&)> predicate) {

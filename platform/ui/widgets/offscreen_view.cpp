@@ -2,28 +2,11 @@
 
 #include <cmath>
 
+#include "platform/ui/widgets/binding.h"
+
 namespace ui {
 
 namespace {
-
-// The root of an off-screen element tree: adopts the view's render view.
-class OffscreenRootWidget final : public SingleChildRenderObjectWidget {
- public:
-  OffscreenRootWidget(RenderView* view, WidgetRef child) : SingleChildRenderObjectWidget({}, std::move(child)), view(view) {}
-  RenderView* view;
-  std::unique_ptr<RenderObject> createRenderObject(BuildContext&) const override { return nullptr; }
-  std::unique_ptr<Element> createElement() const override;
-};
-
-class OffscreenRootElement final : public SingleChildRenderObjectElement {
- public:
-  void mount(Element* parent, Slot slot) override {
-    adoptExternalRenderObject(static_cast<const OffscreenRootWidget&>(widget()).view);
-    SingleChildRenderObjectElement::mount(parent, slot);
-  }
-};
-
-std::unique_ptr<Element> OffscreenRootWidget::createElement() const { return std::make_unique<OffscreenRootElement>(); }
 
 // Hands the load tracker to the tree below.
 class OffscreenLoadsScope final : public InheritedWidget {
@@ -58,23 +41,16 @@ OffscreenView::OffscreenView(WidgetRef widget, Options options)
   MediaQueryData media = options.media;
   media.size = options.logicalSize;
   media.devicePixelRatio = options.devicePixelRatio;
-  WidgetRef tree = OffscreenRootWidget(
-      _view.get(),
+  WidgetRef tree = WidgetsBinding::rootWidget(
+      *_view,
       OffscreenLoadsScope(_loads, MediaQuery({.data = media,
                                               .child = Directionality({.textDirection = options.textDirection,
                                                                        .child = std::move(widget)})})));
-  _root = createElementFor(tree);
-  _root->_owner = &_buildOwner;
-  _buildOwner.buildScope(_root.get(), [&] { _root->mount(nullptr, Slot{}); });
+  _root = WidgetsBinding::mountRoot(_buildOwner, tree);
 }
 
 OffscreenView::~OffscreenView() {
-  if (!_root) return;
-  // Unmount everything (disposing states) before the render view goes.
-  std::unique_ptr<Element> root = std::move(_root);
-  root->detachRenderObject();
-  _buildOwner.addInactiveForTeardown(std::move(root));
-  _buildOwner.finalizeTree();
+  if (_root) WidgetsBinding::unmountRoot(_buildOwner, std::move(_root));
 }
 
 void OffscreenView::drawFrame() {

@@ -51,11 +51,7 @@ void OverlayEntry::markNeedsBuild() {
 
 std::shared_ptr<State> Overlay::createState() const { return std::make_shared<OverlayState>(); }
 
-OverlayState* Overlay::maybeOf(BuildContext& context) {
-  if (auto* se = dynamic_cast<StatefulElement*>(&context))
-    if (auto* s = dynamic_cast<OverlayState*>(&se->state())) return s;
-  return context.findAncestorStateOfType<OverlayState>();
-}
+OverlayState* Overlay::maybeOf(BuildContext& context) { return context.findStateOfTypeFromSelf<OverlayState>(); }
 
 OverlayState& Overlay::of(BuildContext& context) {
   OverlayState* s = maybeOf(context);

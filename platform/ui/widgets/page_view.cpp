@@ -100,14 +100,7 @@ class PageViewState final : public StateOf<PageView> {
     if (a.pageSnapping) physics = std::make_shared<const PageScrollPhysics>(physics, c->viewportFraction());
     ListViewport::Args v;
     v.axis = a.scrollDirection;
-    if (a.itemBuilder) {
-      v.builder = a.itemBuilder;
-      v.childCount = a.itemCount;
-    } else {
-      auto children = std::make_shared<Widgets>(a.children);
-      v.builder = [children](BuildContext&, int index) -> WidgetRef { return (*children)[size_t(index)]; };
-      v.childCount = int(children->size());
-    }
+    v.setItems(a.itemBuilder, a.itemCount, a.children);
     // Pages beside the one in view are not built ahead.
     v.cacheExtent = 0;
     v.clipBehavior = a.clipBehavior;

@@ -32,17 +32,12 @@ bool ScrollPosition::applyViewportDimension(double viewportDimension) {
 }
 
 bool ScrollPosition::applyContentDimensions(double minScrollExtent, double maxScrollExtent) {
-  bool first = !_hasContent;
   _min = minScrollExtent;
   _max = std::max(minScrollExtent, maxScrollExtent);
   _hasContent = true;
-  // The content shrank below the offset while nothing moves it (items removed): come back into range.
-  if (!first && _activity == Activity::idle && metrics().outOfRange()) {
-    _pixels = std::clamp(_pixels, _min, _max);
-    return false;
-  }
-  if (first && _pixels != std::clamp(_pixels, _min, _max) && _activity == Activity::idle) {
-    // An initial offset beyond what the content allows (a restored offset of a list that got shorter).
+  // Out of range while nothing moves it: the content shrank below the offset (items removed), or an initial
+  // offset is beyond what the content allows (a restored offset of a list that got shorter). Come back in.
+  if (_activity == Activity::idle && metrics().outOfRange()) {
     _pixels = std::clamp(_pixels, _min, _max);
     return false;
   }
@@ -218,15 +213,8 @@ rt::Future<void> ScrollController::animateTo(double offset, rt::Duration duratio
   std::vector<rt::Future<void>> futures;
   auto positions = _positions;
   for (auto* p : positions) futures.push_back(p->animateTo(offset, duration, curve));
-  if (futures.empty()) return rt::Future<void>::value();
   if (futures.size() == 1) return futures.front();
-  // Several positions: done when the last one is.
-  auto all = std::make_shared<std::pair<size_t, rt::Completer<void>>>(futures.size(), rt::Completer<void>());
-  for (auto& f : futures)
-    f.then([all] {
-      if (--all->first == 0) all->second.complete();
-    });
-  return all->second.future();
+  return rt::wait(std::move(futures));
 }
 
 std::unique_ptr<ScrollPosition> ScrollController::createScrollPosition(TickerProvider& vsync, ScrollPhysicsRef physics, Axis axis) {

@@ -43,13 +43,7 @@ rt::Future<void> Scrollable::ensureVisible(BuildContext& context, EnsureVisibleA
     }
     target = viewport;
   }
-  if (runs.empty()) return rt::Future<void>::value();
-  auto all = std::make_shared<std::pair<size_t, rt::Completer<void>>>(runs.size(), rt::Completer<void>());
-  for (auto& f : runs)
-    f.then([all] {
-      if (--all->first == 0) all->second.complete();
-    });
-  return all->second.future();
+  return rt::wait(std::move(runs));
 }
 
 void ScrollableState::initState() {

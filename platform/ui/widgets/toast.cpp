@@ -23,9 +23,7 @@ void SnackBarController::close() {
 std::shared_ptr<State> ScaffoldMessenger::createState() const { return std::make_shared<ScaffoldMessengerState>(); }
 
 ScaffoldMessengerState* ScaffoldMessenger::maybeOf(BuildContext& context) {
-  if (auto* se = dynamic_cast<StatefulElement*>(&context))
-    if (auto* s = dynamic_cast<ScaffoldMessengerState*>(&se->state())) return s;
-  return context.findAncestorStateOfType<ScaffoldMessengerState>();
+  return context.findStateOfTypeFromSelf<ScaffoldMessengerState>();
 }
 
 ScaffoldMessengerState& ScaffoldMessenger::of(BuildContext& context) {

@@ -13,6 +13,7 @@
 #include "lib/server/auth/server_auth_token.h"
 #include "lib/server/config/server_hosts.h"
 #include "lib/server/http/curl_http_client.h"
+#include "lib/util/base64.h"
 #include "lib/util/random_id.h"
 #include "test/lib/server/loopback_server.h"
 #include "test/support/fake_app_config.h"

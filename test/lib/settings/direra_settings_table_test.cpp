@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "lib/controller/settings/settings_sources.h"
 #include "lib/model/settings/direra_settings_manager.h"
+#include "lib/model/settings/email_send_exception.h"
 #include "lib/model/settings/vivu_brightness_preference.h"
+#include "lib/server/api/http_request_failed.h"
 #include "lib/util/current_pet_source.h"
+#include "lib/util/date_format.h"
+#include "lib/util/datetime.h"
+#include "lib/util/locale_helpers.h"
+#include "lib/util/time_zones.h"
 #include "test/lib/settings/settings_test_support.h"
 
 namespace direra {
@@ -131,19 +138,6 @@ TEST_F(DireraSettingsTest, BrightnessPreferenceFollowsTheSetting) {
   EXPECT_EQ(toString(VivuBrightnessPreference::dark), "VivuBrightnessPreference.dark");
 }
 
-}  // namespace
-}  // namespace direra
-
-#include "lib/controller/settings/settings_sources.h"
-#include "lib/model/settings/email_send_exception.h"
-#include "lib/server/api/http_request_failed.h"
-#include "lib/util/datetime.h"
-#include "lib/util/locale_helpers.h"
-#include "lib/util/time_zones.h"
-
-namespace direra {
-namespace {
-
 TEST_F(DireraSettingsTest, NeighbourSourcesReadTheSettings) {
   auto previousOffset = timeOffsetSource();
   auto previousWake = InstalledWakeUpTimeSource::get();
@@ -189,14 +183,6 @@ TEST(RequestErrors, TextForms) {
     EXPECT_EQ(failed.error, c.error) << c.body;
   }
 }
-
-}  // namespace
-}  // namespace direra
-
-#include "lib/util/date_format.h"
-
-namespace direra {
-namespace {
 
 // A stored form, read through the key's codec and saved again, comes back exactly: stored forms never change.
 template <class T>

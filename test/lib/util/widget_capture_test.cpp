@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "lib/server/auth/server_auth_token.h"
+#include "lib/util/base64.h"
 #include "lib/util/gif_palette.h"
 #include "lib/util/image_precache.h"
 #include "lib/util/widget_capture.h"

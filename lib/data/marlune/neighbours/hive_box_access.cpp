@@ -16,11 +16,21 @@ rt::Future<void> settleQuietly(rt::Future<void> write) {
   }
 }
 
-rt::Future<void> awaitAll(std::vector<rt::Future<void>> futures) {
-  for (auto& f : futures) co_await f;
+}  // namespace
+
+void StartedWrites::record(const std::string& name, rt::Future<void> write) {
+  auto& started = _started[name];
+  std::erase_if(started, [](const rt::Future<void>& s) { return s.isCompleted(); });
+  started.push_back(settleQuietly(std::move(write)));
 }
 
-}  // namespace
+rt::Future<void> StartedWrites::settled(const std::string& name) {
+  auto it = _started.find(name);
+  if (it == _started.end()) return rt::Future<void>::value();
+  std::erase_if(it->second, [](const rt::Future<void>& s) { return s.isCompleted(); });
+  if (it->second.empty()) return rt::Future<void>::value();
+  return rt::wait(it->second);
+}
 
 bool BoxStoreHiveBoxAccess::isBoxOpen(const std::string& name) { return _store && _store->isBoxOpen(name); }
 
@@ -54,19 +64,11 @@ void BoxStoreHiveBoxAccess::setReopenInFlight(const std::string& name, rt::Futur
 }
 
 void BoxStoreHiveBoxAccess::recordStartedWrite(const std::string& name, rt::Future<void> write) {
-  auto& started = _started[name];
-  std::erase_if(started, [](const Started& s) { return s.settled.isCompleted(); });
-  started.push_back({_nextWriteId++, settleQuietly(std::move(write))});
+  _started.record(name, std::move(write));
 }
 
 rt::Future<void> BoxStoreHiveBoxAccess::startedWritesSettled(const std::string& name) {
-  std::vector<rt::Future<void>> pending;
-  auto it = _started.find(name);
-  if (it != _started.end()) {
-    std::erase_if(it->second, [](const Started& s) { return s.settled.isCompleted(); });
-    for (auto& s : it->second) pending.push_back(s.settled);
-  }
-  return awaitAll(std::move(pending));
+  return _started.settled(name);
 }
 
 std::optional<int64_t> BoxStoreHiveBoxAccess::hiveBoxFileBytes(const std::string& name) {

@@ -17,6 +17,18 @@
 
 namespace direra {
 
+// The writes started on each box and not yet landed, so that a reopen can wait for them first.
+class StartedWrites {
+ public:
+  // Keeps a copy of `write` that never fails until it completes.
+  void record(const std::string& name, rt::Future<void> write);
+  // Completes when every write started on the box before the call has finished.
+  rt::Future<void> settled(const std::string& name);
+
+ private:
+  std::map<std::string, std::vector<rt::Future<void>>> _started;
+};
+
 class HiveBoxAccess {
  public:
   virtual ~HiveBoxAccess() = default;
@@ -55,14 +67,9 @@ class BoxStoreHiveBoxAccess : public HiveBoxAccess {
   const std::shared_ptr<boxstore::BoxStore>& store() const { return _store; }
 
  private:
-  struct Started {
-    uint64_t id;
-    rt::Future<void> settled;
-  };
   std::shared_ptr<boxstore::BoxStore> _store;
   std::map<std::string, rt::Future<void>> _reopens;
-  std::map<std::string, std::vector<Started>> _started;
-  uint64_t _nextWriteId = 1;
+  StartedWrites _started;
   std::vector<std::pair<std::string, bool>> _registered;
 };
 

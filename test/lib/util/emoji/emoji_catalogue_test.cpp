@@ -106,6 +106,8 @@ TEST(EmojiCatalogue, SentencePrefersAPerfectMatchOverKeywordMatches) {
   EXPECT_EQ(nameOf(getEmojiFromSentence("a cup of coffee")), "teacup without handle");  // first keyword word
   EXPECT_EQ(getEmojiFromSentence("qqq zzzz"), nullptr);
   EXPECT_EQ(getEmojiFromSentence(""), nullptr);
+  // A keyword match needs three letters counted as UTF-16 units, not bytes: "祝" is a keyword of one unit.
+  EXPECT_EQ(getEmojiFromSentence("祝"), nullptr);
 }
 
 TEST(EmojiCatalogue, OfferedListsKeepCatalogueOrder) {
