@@ -89,19 +89,18 @@ class FutureBuilder : public StatefulWidget {
       if (!f || !f->isValid()) return;
       _snapshot = _snapshot.inState(ConnectionState::waiting);
       uint64_t generation = _generation;
-      auto settle = this->guard([this, generation, f = *f] {
+      auto settle = this->guard([this, generation](AsyncSnapshot<T> done) {
         if (generation != _generation) return;
-        this->setState([&] {
-          if (f.hasError()) {
-            _snapshot = AsyncSnapshot<T>::withError(ConnectionState::done, f.exception());
-          } else {
-            _snapshot = AsyncSnapshot<T>::withData(ConnectionState::done, f.get());
-          }
-        });
+        this->setState([&] { _snapshot = std::move(done); });
       });
-      // whenComplete observes the error, so a failing future shown here is not an unhandled error; its own
-      // result (the same outcome) is marked handled too.
-      f->whenComplete([settle]() mutable { settle(); }).ignore();
+      // The callbacks hold nothing of the future itself: a future that never completes must not keep itself
+      // (and this state's callbacks) alive through its own listener. Listening observes an error, so a
+      // failing future shown here is not an unhandled error; the chain's own outcome is marked handled too.
+      f->then([settle](const T& value) mutable { settle(AsyncSnapshot<T>::withData(ConnectionState::done, value)); })
+          .catchError([settle](std::exception_ptr error) mutable {
+            settle(AsyncSnapshot<T>::withError(ConnectionState::done, error));
+          })
+          .ignore();
     }
     AsyncSnapshot<T> _snapshot;
     uint64_t _generation = 0;

@@ -61,6 +61,8 @@ class HiveTest : public ::testing::Test {
     setHiveTagBoxWasDeletedForTesting(false);
   }
   void TearDown() override {
+    // Reports sent a while after a pass: let them go out, so no coroutine is left waiting on a dead loop.
+    fa.elapse(rt::Duration::minutes(1));
     boxstore::testing::setFaultHook({});
     direra::testing::setHiveRebuildHooks({});
     hiveBoxStore()->closeAll();
