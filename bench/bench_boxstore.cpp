@@ -232,6 +232,11 @@ void BM_BoxSinglePuts(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxSinglePuts)->Unit(benchmark::kMillisecond);
 
+// The database and its write-ahead log files.
+void removeSqliteFiles(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+}
+
 void BM_SqliteSinglePuts(benchmark::State& state) {
   const auto& in = inputs();
   int round = 0;
@@ -256,9 +261,7 @@ void BM_SqliteSinglePuts(benchmark::State& state) {
       sqlite3_finalize(commit);
       sqlite3_finalize(insert);
     }
-    std::filesystem::remove(file);
-    std::filesystem::remove(file.string() + "-wal");
-    std::filesystem::remove(file.string() + "-shm");
+    removeSqliteFiles(file);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -303,9 +306,7 @@ void BM_SqlitePutAll(benchmark::State& state) {
       state.PauseTiming();
       sqlite3_finalize(insert);
     }
-    std::filesystem::remove(file);
-    std::filesystem::remove(file.string() + "-wal");
-    std::filesystem::remove(file.string() + "-shm");
+    removeSqliteFiles(file);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
