@@ -1,5 +1,6 @@
 #include "lib/logging/logger/logger.h"
 
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -17,6 +18,7 @@ struct LoggerNode {
   std::string name;
   std::string parent;  // empty for "global"
   int depth = 0;
+  std::atomic<bool> depthWarned{false};             // a deep name warns once, whoever registered it
   LoggerConfig config;                              // guarded by the registry's mutex
   std::shared_ptr<const ResolvedConfig> resolved;  // likewise
 };
@@ -34,7 +36,6 @@ struct Registry {
   std::unordered_map<std::string, std::unique_ptr<LoggerNode>> nodes;  // node addresses stay put
   std::vector<LoggerNode*> order;                                      // insertion order
   std::unordered_map<std::string, std::vector<LoggerNode*>> descendants;
-  std::unordered_set<std::string> warnedDeepLoggers;
 
   std::mutex warnedMutex;
   std::unordered_set<std::string> warnedHandlerTypes;
@@ -112,7 +113,18 @@ LoggerNode* registerLocked(Registry& r, const std::string& name) {
   return raw;
 }
 
-// Registers the name if needed and warns once when it is deeper than recommended.
+// Warns once per name deeper than recommended, whichever path registered it.
+void warnIfDeep(LoggerNode* node) {
+  if (node->depth <= Logger::kMaxRecommendedDepth || node->depthWarned.exchange(true)) return;
+  InternalLogger::log(LogLevel::warning,
+                      "Logger hierarchy depth for \"" + node->name + "\" is " + std::to_string(node->depth) +
+                          ", which exceeds the maximum recommended threshold of " +
+                          std::to_string(Logger::kMaxRecommendedDepth) +
+                          ". Deep logger hierarchies can cause performance degradation or stack overflows during "
+                          "configuration resolution.");
+}
+
+// Registers the name if needed, warning when this registers a name deeper than recommended.
 LoggerNode* registerName(const std::string& name) {
   Registry& r = registry();
   {
@@ -120,20 +132,11 @@ LoggerNode* registerName(const std::string& name) {
     if (auto it = r.nodes.find(name); it != r.nodes.end()) return it->second.get();
   }
   LoggerNode* node;
-  bool warn = false;
   {
     std::unique_lock lock(r.mutex);
     node = registerLocked(r, name);
-    if (node->depth > Logger::kMaxRecommendedDepth) warn = r.warnedDeepLoggers.insert(name).second;
   }
-  if (warn) {
-    InternalLogger::log(LogLevel::warning,
-                        "Logger hierarchy depth for \"" + name + "\" is " + std::to_string(node->depth) +
-                            ", which exceeds the maximum recommended threshold of " +
-                            std::to_string(Logger::kMaxRecommendedDepth) +
-                            ". Deep logger hierarchies can cause performance degradation or stack overflows during "
-                            "configuration resolution.");
-  }
+  warnIfDeep(node);
   return node;
 }
 
@@ -254,7 +257,12 @@ LoggerConfig LoggerConfig::copyWith(const Changes& changes) const {
 
 Logger::FallbackHandler Logger::fallbackHandler = &Logger::defaultFallbackHandler;
 
-Logger Logger::get(std::string_view name) { return Logger(registerName(normalizeName(name))); }
+Logger Logger::get(std::string_view name) {
+  LoggerNode* node = registerName(normalizeName(name));
+  // A name that configure registered has not warned yet.
+  warnIfDeep(node);
+  return Logger(node);
+}
 
 void Logger::configure(std::string_view name, std::vector<HandlerPtr> handlers, std::optional<bool> includeOrigin) {
   LoggerConfig config;

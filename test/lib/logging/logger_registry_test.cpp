@@ -58,6 +58,29 @@ TEST(LoggerRegistry, DeepNamesWarnOnce) {
                 "degradation or stack overflows during configuration resolution."});
 }
 
+TEST(LoggerRegistry, DeepNamesConfiguredFirstWarnOnceWhenFetched) {
+  const std::string configured = "c1.c2.c3.c4.c5.c6.c7.c8.c9.c10.c11";
+  const std::string configuredTogether = "m1.m2.m3.m4.m5.m6.m7.m8.m9.m10.m11.m12";
+  auto warning = [](const std::string& name, int depth) {
+    return "[vexa-internal] [WARNING]: Logger hierarchy depth for \"" + name + "\" is " + std::to_string(depth) +
+           ", which exceeds the maximum recommended threshold of 10. Deep logger hierarchies can cause "
+           "performance degradation or stack overflows during configuration resolution.";
+  };
+  PrintCapture printed;
+  auto handler = std::make_shared<RecordingHandler>();
+  Logger::configure(configured, {handler});
+  LoggerConfig config;
+  config.handlers = std::vector<HandlerPtr>{handler};
+  Logger::configureMultiple({{configuredTogether, config}});
+  EXPECT_TRUE(printed.lines().empty());
+
+  for (const auto& name : {configured, configuredTogether}) {
+    Logger::get(name);
+    Logger::get(name);
+  }
+  EXPECT_EQ(printed.lines(), (std::vector<std::string>{warning(configured, 11), warning(configuredTogether, 12)}));
+}
+
 TEST(LoggerRegistry, ReconfiguringBumpsVersionResolvesDescendantsAndKeepsHandlersInUse) {
   auto a = std::make_shared<RecordingHandler>();
   auto b = std::make_shared<RecordingHandler>();
