@@ -67,20 +67,6 @@ size_t previousCharStart(std::string_view text, size_t i) {
   return i;
 }
 
-// Where a paragraph of this alignment puts a line's spare width: 0 all after it, 1 all before it.
-double alignFraction(TextAlign align, TextDirection dir) {
-  bool ltr = dir == TextDirection::ltr;
-  switch (align) {
-    case TextAlign::left: return 0.0;
-    case TextAlign::right: return 1.0;
-    case TextAlign::center: return 0.5;
-    case TextAlign::justify:
-    case TextAlign::start: return ltr ? 0.0 : 1.0;
-    case TextAlign::end: return ltr ? 1.0 : 0.0;
-  }
-  return 0.0;
-}
-
 void setSourceColor(cairo_t* cr, Color c) {
   cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0, c.alpha() / 255.0);
 }
@@ -602,7 +588,7 @@ void Paragraph::layout(ParagraphConstraints constraints) {
   double longest = 0;
   for (const auto& line : im.lines) longest = std::max(longest, line.contentWidth);
   double boxWidth = noWrap ? longest : w;
-  double fraction = alignFraction(_style.textAlign, _style.textDirection);
+  double fraction = textAlignFraction(_style.textAlign, _style.textDirection);
   for (auto& line : im.lines) {
     line.direction = _style.textDirection;
     line.contentLeft = fraction * (boxWidth - line.contentWidth);

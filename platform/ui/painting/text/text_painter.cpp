@@ -7,21 +7,6 @@
 
 namespace ui {
 
-namespace {
-double alignmentFraction(TextAlign align, TextDirection dir) {
-  bool ltr = dir == TextDirection::ltr;
-  switch (align) {
-    case TextAlign::left: return 0.0;
-    case TextAlign::right: return 1.0;
-    case TextAlign::center: return 0.5;
-    case TextAlign::justify:
-    case TextAlign::start: return ltr ? 0.0 : 1.0;
-    case TextAlign::end: return ltr ? 1.0 : 0.0;
-  }
-  return 0.0;
-}
-}  // namespace
-
 TextPainter::TextPainter(Args args) : _args(std::move(args)) {}
 
 void TextPainter::markNeedsLayout() {
@@ -82,7 +67,7 @@ void TextPainter::layout(double minWidth, double maxWidth) {
     _paragraph = builder.build();
     _needsRebuild = false;
   }
-  double fraction = alignmentFraction(_args.textAlign, _args.textDirection);
+  double fraction = textAlignFraction(_args.textAlign, _args.textDirection);
   // Unbounded text that is not start-aligned is laid out at its own width, so alignment has a box.
   double inputWidth = std::isinf(maxWidth) && fraction != 0 ? _paragraph->maxIntrinsicWidth() : maxWidth;
   _paragraph->layout({inputWidth});
@@ -170,7 +155,7 @@ Offset TextPainter::getOffsetForCaret(TextPosition position, const Rect&) const 
     return Offset(x, b.top) + _paintOffset;
   }
   if (auto line = p.getLineMetricsAt(0)) {
-    double fraction = alignmentFraction(_args.textAlign, _args.textDirection);
+    double fraction = textAlignFraction(_args.textAlign, _args.textDirection);
     return Offset(fraction * _contentWidth, line->baseline - line->ascent);
   }
   return Offset();

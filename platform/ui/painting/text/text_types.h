@@ -11,6 +11,20 @@ namespace ui {
 
 enum class TextAlign { left, right, center, justify, start, end };
 
+// Where a line of this alignment puts its spare width: 0 all after it, 1 all before it.
+constexpr double textAlignFraction(TextAlign align, TextDirection dir) {
+  bool ltr = dir == TextDirection::ltr;
+  switch (align) {
+    case TextAlign::left: return 0.0;
+    case TextAlign::right: return 1.0;
+    case TextAlign::center: return 0.5;
+    case TextAlign::justify:
+    case TextAlign::start: return ltr ? 0.0 : 1.0;
+    case TextAlign::end: return ltr ? 1.0 : 0.0;
+  }
+  return 0.0;
+}
+
 // What a text that does not fit does: clip, fade out, end in "…", or draw outside its box.
 enum class TextOverflow { clip, fade, ellipsis, visible };
 
