@@ -261,6 +261,22 @@ class Future {
   }
   // Marks an error as handled without looking at it.
   void ignore() const { _s->handled = true; }
+  // Whether both handles refer to the same future.
+  bool sameAs(const Future& other) const { return _s == other._s; }
+
+  // Calls f(settled) in a microtask once this future completes either way (in the next one when it already has);
+  // `settled` is this future, to read with hasError(), exception() or get(). Like then(), it observes the outcome,
+  // so an error counts as handled. f is handed the future instead of capturing it, so a pending future held by an
+  // owner never holds the owner through f: capture the owner weakly.
+  template <class F>
+    requires std::is_invocable_v<F&, const Future&>
+  void onSettled(F f) const {
+    _s->addListener([raw = _s.get(), f = std::move(f)]() mutable {
+      // The state is alive while its listeners run.
+      const Future settled(std::static_pointer_cast<State>(raw->shared_from_this()));
+      f(settled);
+    });
+  }
 
   // f(value) (or f() for void) returns a value, nothing, or a future; errors pass through untouched.
   template <class F>

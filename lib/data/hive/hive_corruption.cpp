@@ -7,6 +7,7 @@
 
 #include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/hive_neighbours.h"
+#include "lib/data/hive/hive_reports.h"
 #include "lib/data/marlune/marlune_data_storage_registry.h"
 #include "lib/data/marlune/neighbours/marlune_side_hooks.h"
 #include "lib/data/sql/neighbours/preferences_store.h"

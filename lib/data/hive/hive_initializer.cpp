@@ -2,32 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <exception>
 #include <system_error>
-#include <typeindex>
 
 #include "lib/data/hive/hive_neighbours.h"
 #include "lib/data/hive/hive_registrar.h"
 #include "lib/data/hive/secure_settings_key.h"
-#include "lib/data/marlune/legacy/legacy_records.h"
 #include "lib/data/marlune/marlune_data_storage_registry.h"
 #include "lib/data/marlune/neighbours/hive_box_access.h"
-#include "lib/data/sql/neighbours/build_number.h"
-#include "lib/data/sql/neighbours/preferences_store.h"
-#include "lib/data/sql/neighbours/staff_status.h"
 #include "lib/logging/core/debug_print.h"
 #include "lib/logging/core/error_text.h"
 #include "lib/logging/log.h"
 #include "lib/model/settings/settings_boxes.h"
-#include "lib/server/neighbours/account_id.h"
-#include "lib/server/neighbours/analytics.h"
 #include "lib/util/marlune_date_adapter.h"
-#include "lib/util/random.h"
-#include "lib/util/random_id.h"
 #include "lib/util/test_mode/maestro_test_mode.h"
 #include "platform/boxstore/cipher.h"
 #include "platform/os/path_provider.h"
-#include "platform/runtime/timer.h"
 
 namespace direra {
 
@@ -54,8 +45,6 @@ std::optional<int> fileSystemErrorCode(std::exception_ptr error) {
 }
 
 struct ModuleState {
-  std::shared_ptr<boxstore::BoxStore> store = std::make_shared<boxstore::BoxStore>();
-  std::optional<std::filesystem::path> directory;
   std::shared_ptr<HiveInitializer> instance;
   std::optional<rt::Future<void>> prepareFuture;
   bool prepared = false;
@@ -74,24 +63,6 @@ constexpr const char* kArchiveBoxName = "goodVibesEventArchive";
 constexpr const char* kRetiredBoxes[] = {"guardianDedications", "direraCommonBox"};
 constexpr size_t kOpenBatchSize = 20;
 
-nlohmann::ordered_json namesJson(const std::vector<std::string>& names) {
-  auto out = nlohmann::ordered_json::array();
-  for (const auto& n : names) out.push_back(n);
-  return out;
-}
-
-// Sends once the local stores have settled, so the report does not compete with the launch.
-rt::Future<void> sendWhenSettled(std::string event, nlohmann::ordered_json data, RizizerodadoLogLevel level) {
-  auto settled = InstalledHiveLaunchNeighbours::get()->localStoresSettled();
-  try {
-    co_await settled;
-  } catch (...) {
-    // A failed settle still lets the report go.
-  }
-  auto send = logEventToRizizerodado(std::move(event), std::move(data), level);
-  co_await send;
-}
-
 rt::Future<void> reportingHiveFailure(std::string details, std::function<rt::Future<void>()> body) {
   std::exception_ptr failure;
   try {
@@ -101,45 +72,7 @@ rt::Future<void> reportingHiveFailure(std::string details, std::function<rt::Fut
     failure = std::current_exception();
   }
   if (!failure) co_return;
-  Logger::e(failure, "Failed to initialize hive: " + errorText(failure), "Hive");
-  auto initializer = HiveInitializer::instance();
-  std::vector<std::string> open;
-  for (const auto& box : initializer->getAllOpenHiveBoxes()) open.push_back(box->name());
-  nlohmann::ordered_json data = {{"details", details},
-                                 {"error", errorText(failure)},
-                                 {"stack_trace", ""},
-                                 {"hive_is_initialized", initializer->initialized()},
-                                 {"open_boxes", namesJson(open)},
-                                 {"launch_id", launchId()}};
-  rt::unawaited(sendWhenSettled("hive_error", std::move(data), RizizerodadoLogLevel::ERROR));
-}
-
-rt::Future<void> sendDelayedReports(std::vector<HiveBoxTruncation> truncations,
-                                    std::vector<PendingHiveReport> reports) {
-  auto wait = rt::delayed(hiveReportDelay());
-  co_await wait;
-  if (!truncations.empty()) {
-    auto sent = logHiveBoxTruncations(std::move(truncations));
-    try {
-      co_await sent;
-    } catch (...) {
-      // Each truncation report handles its own failure.
-    }
-  }
-  for (auto& report : reports) {
-    try {
-      auto send = logEventToRizizerodado(report.event, report.data, report.level);
-      co_await send;
-    } catch (...) {
-      Logger::e(nullptr, "Failed to report " + report.event, "Hive", std::nullopt, {.sendToSentry = false});
-    }
-  }
-}
-
-rt::Future<void> logInitializationErrorLater(nlohmann::ordered_json properties) {
-  auto wait = rt::delayed(hiveReportDelay());
-  co_await wait;
-  InstalledAnalytics::get()->logEvent("hive_initialization_error", std::move(properties));
+  reportHiveFailure(details, failure);
 }
 
 class HiveInitializerBoxAccess final : public HiveBoxAccess {
@@ -181,40 +114,11 @@ class HiveSettingsBoxes final : public SettingsBoxSource {
 
 // ---- module state ----
 
-std::shared_ptr<boxstore::BoxStore> hiveBoxStore() { return state().store; }
-
 std::shared_ptr<boxstore::BoxStore> setHiveBoxStoreForTesting(std::shared_ptr<boxstore::BoxStore> store) {
-  auto previous = std::move(state().store);
-  state().store = store ? std::move(store) : std::make_shared<boxstore::BoxStore>();
-  state().directory.reset();
+  auto previous = replaceHiveBoxStore(std::move(store));
   state().prepared = false;
   state().prepareFuture.reset();
   return previous;
-}
-
-std::optional<std::filesystem::path> hiveBoxDirectory() { return state().directory; }
-
-std::filesystem::path hiveBoxSiblingPath(const std::string& name, const std::string& ending) {
-  return *state().directory / (lower(name) + ending);
-}
-
-std::optional<std::filesystem::path> hiveBoxFilePath(const std::string& name) {
-  if (!state().directory) return std::nullopt;
-  return hiveBoxSiblingPath(name, ".hive");
-}
-
-std::optional<int64_t> hiveBoxFileBytes(const std::string& name) {
-  auto path = hiveBoxFilePath(name);
-  if (!path) return std::nullopt;
-  std::error_code ec;
-  auto size = std::filesystem::file_size(*path, ec);
-  if (ec) return -1;
-  return static_cast<int64_t>(size);
-}
-
-const std::string& launchId() {
-  static const std::string id = generateUuidV4();
-  return id;
 }
 
 bool hiveTagBoxWasDeleted() { return state().tagBoxDeleted; }
@@ -229,8 +133,6 @@ ui::ValueNotifier<std::optional<HiveBoxOpenProgress>>& hiveBoxOpenProgress() {
   static ui::ValueNotifier<std::optional<HiveBoxOpenProgress>> progress(std::nullopt);
   return progress;
 }
-
-rt::Duration hiveReportDelay() { return rt::Duration::seconds(10); }
 
 void installHiveInitializerAccess() {
   if (!std::dynamic_pointer_cast<HiveInitializerBoxAccess>(InstalledHiveBoxAccess::get())) {
@@ -322,7 +224,6 @@ std::shared_ptr<HiveInitializer> HiveInitializer::instance() {
 
 void HiveInitializer::reset() {
   state().instance = std::shared_ptr<HiveInitializer>(new HiveInitializer());
-  detail::resetRebuildProcessState();
   state().instance->registerHiveBox(std::string(kSettingsBoxName));
   state().instance->registerSecureHiveBox();
 }
@@ -330,14 +231,14 @@ void HiveInitializer::reset() {
 void HiveInitializer::prepareHive(std::optional<std::string> extraPath) {
   if (_initialized) throw HiveInitializationException("Hive has already been initialized");
   installHiveInitializerAccess();
-  auto& s = state();
-  s.directory.reset();
+  setHiveBoxDirectory(std::nullopt);
   std::filesystem::path directory = os::pathProvider()->documentsDirectory();
   if (extraPath) directory = std::filesystem::path(directory.string() + "/" + *extraPath);
-  s.store->init(directory);
-  s.directory = directory;
-  HiveRegistrar::registerAdapters(*s.store);
-  s.store->registerAdapter(std::make_shared<MarluneDateAdapter>());
+  auto store = hiveBoxStore();
+  store->init(directory);
+  setHiveBoxDirectory(directory);
+  HiveRegistrar::registerAdapters(*store);
+  store->registerAdapter(std::make_shared<MarluneDateAdapter>());
   MarluneDataStorageRegistry::initializeHive();
 }
 
@@ -379,7 +280,7 @@ void HiveInitializer::deleteRetiredBoxFiles() {
 }
 
 void HiveInitializer::deleteBoxFiles(const std::string& name) {
-  if (!state().directory) return;
+  if (!hiveBoxDirectory()) return;
   for (const char* ending : {".hive", ".lock", ".rebuild-floor"}) {
     auto path = hiveBoxSiblingPath(name, ending);
     if (std::filesystem::exists(path)) std::filesystem::remove(path);  // throws filesystem_error
@@ -389,7 +290,7 @@ void HiveInitializer::deleteBoxFiles(const std::string& name) {
 // Damaged data is kept (named with the launch) so that support can still look at it.
 std::vector<std::string> HiveInitializer::moveBoxFilesAside(const std::string& name) {
   std::vector<std::string> moved;
-  if (!state().directory) return moved;
+  if (!hiveBoxDirectory()) return moved;
   for (const char* ending : {".hive", ".lock", ".rebuild-floor"}) {
     auto path = hiveBoxSiblingPath(name, ending);
     if (!std::filesystem::exists(path)) continue;
@@ -402,13 +303,13 @@ std::vector<std::string> HiveInitializer::moveBoxFilesAside(const std::string& n
 
 BoxHandle HiveInitializer::openDetectingTruncation(const std::string& name, const std::function<BoxHandle()>& open,
                                                    bool isLazy, bool isSecure, bool duringRebuild) {
-  if (!state().directory) return open();
+  if (!hiveBoxDirectory()) return open();
   int64_t before = hiveBoxFileBytes(name).value_or(-1);
   BoxHandle box;
   try {
     box = open();
   } catch (...) {
-    if (fileSystemErrorCode(std::current_exception()) == 28) _hasRunOutOfStorage = true;
+    if (fileSystemErrorCode(std::current_exception()) == ENOSPC) _hasRunOutOfStorage = true;
     throw;
   }
   int64_t after = hiveBoxFileBytes(name).value_or(-1);
@@ -420,7 +321,7 @@ BoxHandle HiveInitializer::openDetectingTruncation(const std::string& name, cons
 }
 
 BoxHandle HiveInitializer::openHiveBoxNow(const std::string& name, bool lazy) {
-  auto store = state().store;
+  auto store = hiveBoxStore();
   try {
     return openDetectingTruncation(
         name,
@@ -437,7 +338,7 @@ BoxHandle HiveInitializer::openHiveBoxNow(const std::string& name, bool lazy) {
 BoxHandle HiveInitializer::openSecureHiveBoxNow() {
   const std::string name(kSecureSettingsBoxName);
   try {
-    auto store = state().store;
+    auto store = hiveBoxStore();
     return openDetectingTruncation(
         name,
         [&]() -> BoxHandle {
@@ -460,7 +361,7 @@ BoxHandle HiveInitializer::recoverCorruptHiveBox(const std::string& name, std::e
     try {
       movedAside = moveBoxFilesAside(name);
       if (name == "tag") state().tagBoxDeleted = true;
-      auto store = state().store;
+      auto store = hiveBoxStore();
       reopened = lazy ? BoxHandle(store->openLazyBox(name)) : BoxHandle(store->openBox(name));
     } catch (...) {
       vexa::debugPrint("Failed to reopen box " + name +
@@ -468,24 +369,17 @@ BoxHandle HiveInitializer::recoverCorruptHiveBox(const std::string& name, std::e
       reopened = nullptr;
     }
   }
-  const std::string text = errorText(error);
-  vexa::debugPrint("Failed to open box " + name + ": " + text);
-  nlohmann::ordered_json report = {{"box_name", name}, {"error", text}, {"open_boxes", namesJson(openedBoxNames())}};
-  std::string account = getAccountIdSafely();
-  report["account_id"] = account.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(account);
-  auto outcome = rebuildOutcomeOf(name);
-  report["rebuild"] = outcome ? nlohmann::ordered_json(*outcome) : nlohmann::ordered_json();
-  report["launch_id"] = launchId();
-  if (!movedAside.empty()) report["moved_aside"] = namesJson(movedAside);
-  if (osError == 24 && !_openFilesSnapshotRead) {
+  HiveOpenBoxFailure failure{.boxName = name,
+                             .error = error,
+                             .openBoxes = openedBoxNames(),
+                             .rebuildOutcome = rebuildOutcomeOf(name),
+                             .movedAside = std::move(movedAside)};
+  // One snapshot is enough: running out of files tends to fail every box that opens after it.
+  if (osError == EMFILE && !_openFilesSnapshotRead) {
     _openFilesSnapshotRead = true;
-    if (auto snapshot = InstalledHiveLaunchNeighbours::get()->openFilesSnapshot()) report["open_files"] = *snapshot;
+    failure.openFiles = InstalledHiveLaunchNeighbours::get()->openFilesSnapshot();
   }
-  rt::unawaited(sendWhenSettled("hive_open_box_error", report, RizizerodadoLogLevel::ERROR));
-  auto opened = openedBoxNames();
-  rt::unawaited(logInitializationErrorLater(
-      {{"box_name", name}, {"error", text}, {"open_boxes", namesJson(opened)}, {"open_box_count", opened.size()}}));
-  Logger::e(error, "Failed to open box " + name + ": " + text, "Marlune Data");
+  reportHiveOpenBoxFailure(failure);
   return reopened;
 }
 
@@ -545,9 +439,9 @@ rt::Future<void> HiveInitializer::openHiveBoxes(std::set<std::string> lazyBoxNam
     for (auto& listener : listeners) listener();
   }
   auto truncations = getBoxTruncations();
-  auto reports = detail::takePendingRebuildReports();
+  auto reports = takePendingRebuildReports();
   if (!truncations.empty() || !reports.empty()) {
-    rt::unawaited(sendDelayedReports(std::move(truncations), std::move(reports)));
+    rt::unawaited(sendDelayedHiveReports(std::move(truncations), std::move(reports)));
   }
   if (failure) std::rethrow_exception(failure);
 }
@@ -660,9 +554,9 @@ void HiveInitializer::recordStartedWrite(const std::string& name, rt::Future<voi
 rt::Future<void> HiveInitializer::startedWritesSettled(const std::string& name) { return _started.settled(name); }
 
 void HiveInitializer::deleteAllBoxesFromDisk() {
-  detail::rememberRebuildSwitchOverride();
-  state().store->deleteFromDisk();
-  resetBoxRebuildState();
+  _rebuilder.rememberSwitch();
+  hiveBoxStore()->deleteFromDisk();
+  _rebuilder.resetState();
 }
 
 rt::Future<void> HiveInitializer::reopenBoxesAfterFilesReplaced() {
@@ -685,154 +579,39 @@ std::vector<std::string> HiveInitializer::checkHiveBoxes() {
   return logger.closedBoxes;
 }
 
-// ---- reports ----
+// ---- the rebuild ----
 
-rt::Future<void> logHiveCorruptionToRizizerodado(std::string eventType, nlohmann::ordered_json extra,
-                                                 std::optional<std::string> screenName) {
-  nlohmann::ordered_json data = {{"event_type", eventType}};
-  if (screenName) data["screen_name"] = *screenName;
-  std::string account;
-  try {
-    account = getAccountId();
-    data["account_id"] = account;
-  } catch (...) {
-    data["account_id"] = nullptr;
+rt::Future<std::vector<HiveBoxRebuildProgress>> HiveInitializer::boxesNeedingRebuild() {
+  return rt::Future<std::vector<HiveBoxRebuildProgress>>::value(_rebuilder.boxesNeedingRebuild());
+}
+
+rt::Future<void> HiveInitializer::rebuildOversizedBoxes() {
+  auto self = shared_from_this();
+  _rebuildTruncations.clear();
+  auto rebuild = _rebuilder.rebuildOversizedBoxes();
+  co_await rebuild;
+}
+
+std::vector<std::string> HiveInitializer::rebuildableBoxNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : _entries) {
+    if (entry.isRebuildable) names.push_back(entry.name);
   }
-  try {
-    data["device_id"] = InstalledHiveLaunchNeighbours::get()->attributionDeviceId();
-  } catch (...) {
-    data["device_id"] = nullptr;
-  }
-  data["hive_is_initialized"] = HiveInitializer::instance()->initialized();
-  data["launch_id"] = launchId();
-  if (extra.is_object()) {
-    for (auto it = extra.begin(); it != extra.end(); ++it) data[it.key()] = it.value();
-  }
-  std::exception_ptr failure;
-  try {
-    auto send = logEventToRizizerodado("hive_corruption", std::move(data), RizizerodadoLogLevel::ERROR);
-    co_await send;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    rt::unawaited(logEventToRizizerodado("hive_corruption_logging_failure",
-                                         {{"error", errorText(failure)}, {"stack_trace", ""}},
-                                         RizizerodadoLogLevel::ERROR)
-                      .catchError([](std::exception_ptr) {}));
+  return names;
+}
+
+void HiveInitializer::openSettingsBoxesBeforeRebuild() {
+  for (const auto& entry : _entries) {
+    if (entry.name != "settings" && entry.name != "secureSettings") continue;
+    auto open = entry.open(false);
+    if (!open.isCompleted() || open.hasError()) continue;
+    auto box = open.get();
+    if (box && !openBoxNamed(entry.name)) _openedBoxes.push_back(box);
   }
 }
 
-rt::Future<void> logHiveBoxTruncations(std::vector<HiveBoxTruncation> truncations) {
-  nlohmann::ordered_json build;
-  try {
-    auto number = getCachedCurrentBuildNumber();
-    if (!number.empty()) build = number;
-  } catch (...) {
-    // Reported without a build number.
-  }
-  for (const auto& t : truncations) {
-    auto sent = logHiveCorruptionToRizizerodado("box_truncated", {{"box_name", t.boxName},
-                                                                  {"bytes_before", t.bytesBefore},
-                                                                  {"bytes_after", t.bytesAfter},
-                                                                  {"bytes_lost", t.bytesBefore - t.bytesAfter},
-                                                                  {"is_lazy", t.isLazy},
-                                                                  {"is_secure", t.isSecure},
-                                                                  {"build_num", build}});
-    co_await sent;
-  }
-}
-
-// ---- legacy types in settings ----
-
-std::optional<std::string> checkValueUsesDeprecatedType(const boxstore::Value& value) {
-  using K = boxstore::Value::Kind;
-  switch (value.kind()) {
-    case K::object: {
-      static const std::vector<std::pair<std::type_index, const char*>> kLegacy = {
-          {typeid(DireraUsage), "DireraUsage"},
-          {typeid(CountTracking), "CountTracking"},
-          {typeid(Sleep), "Sleep"},
-          {typeid(JoyCardEvent), "JoyCardEvent"},
-          {typeid(Month), "Month"},
-          {typeid(Obstacle), "Obstacle"},
-          {typeid(CollectedBird), "CollectedBird"},
-          {typeid(AreaDeprecated), "AreaDeprecated"},
-          {typeid(JoyCardCategoryType), "JoyCardCategoryType"},
-          {typeid(BirdRarity), "BirdRarity"},
-          {typeid(CountTrackingType), "CountTrackingType"}};
-      for (const auto& [type, name] : kLegacy) {
-        if (value.asObject().type == type) return std::string(name);
-      }
-      return std::nullopt;
-    }
-    case K::list:
-      for (const auto& item : value.asList()) {
-        if (auto hit = checkValueUsesDeprecatedType(item)) return hit;
-      }
-      return std::nullopt;
-    case K::textMap:
-      for (const auto& [k, v] : value.asTextMap()) {
-        if (auto hit = checkValueUsesDeprecatedType(v)) return hit;
-      }
-      return std::nullopt;
-    case K::valueMap:
-      for (const auto& [k, v] : value.asValueMap()) {
-        if (auto hit = checkValueUsesDeprecatedType(k)) return hit;
-      }
-      for (const auto& [k, v] : value.asValueMap()) {
-        if (auto hit = checkValueUsesDeprecatedType(v)) return hit;
-      }
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
-}
-
-rt::Future<void> checkForSettingsUsingDeprecatedTypes() {
-  nlohmann::ordered_json byBox = nlohmann::ordered_json::object();
-  for (auto name : {kSettingsBoxName, kSecureSettingsBoxName}) {
-    auto box = std::dynamic_pointer_cast<boxstore::Box>(HiveInitializer::instance()->openBoxNamed(std::string(name)));
-    if (!box) continue;
-    auto keys = nlohmann::ordered_json::array();
-    for (const auto& key : box->keys()) {
-      const boxstore::Value* stored = box->find(key);
-      if (stored && checkValueUsesDeprecatedType(*stored)) keys.push_back(key.toString());
-    }
-    if (!keys.empty()) byBox[std::string(name)] = keys;
-  }
-  if (byBox.empty()) co_return;
-  InstalledAnalytics::get()->logEvent("delete_deprecated_settings",
-                                      {{"accountId", getAccountIdSafely()}, {"removed_settings_by_box", byBox}});
-  auto send = logEventToRizizerodado("delete_deprecated_settings", {{"removed_settings_by_box", byBox}},
-                                     RizizerodadoLogLevel::INFO);
-  co_await send;
-}
-
-rt::Future<void> setCanIgnoreDeprecatedBoxes(int percent) {
-  bool value = false;
-  if (percent >= 0) {
-    auto staff = isEmployeeAccountSafely();
-    bool isStaff = co_await staff;
-    if (isStaff) {
-      value = true;
-    } else {
-      value = static_cast<int>(stableStringHash(getAccountIdSafely()) % 100) < percent;
-    }
-  }
-  auto prefs = sharedPreferences();
-  auto defaults = co_await prefs;
-  defaults->setBool("canIgnoreDeprecatedBoxes", value);
-}
-
-void checkHiveBoxContent() {
-  try {
-    auto neighbours = InstalledHiveLaunchNeighbours::get();
-    (void)neighbours->unreadMailCountToday();
-    (void)neighbours->unclaimedReferralCount();
-  } catch (...) {
-    Logger::e(std::current_exception(), "checkHiveBoxContent failed: " + errorText(std::current_exception()), "Hive");
-  }
+BoxHandle HiveInitializer::openRebuildSource(const std::string& name, const std::function<BoxHandle()>& open) {
+  return openDetectingTruncation(name, open, true, false, true);
 }
 
 }  // namespace direra

@@ -1,6 +1,6 @@
-// The box initializer: where the box files live, which boxes exist and in which order they open (some lazily),
-// which are open now, the open barrier, recovery and reports of boxes that fail to open or lose bytes, reopens,
-// writes in flight, flushes and the wipe of every box.
+// The box initializer: which boxes exist and in which order they open (some lazily), which are open now, the open
+// barrier, recovery of boxes that fail to open or lose bytes, reopens, writes in flight, flushes and the wipe of
+// every box. It owns the oversized-box rebuild and runs it before an open pass when files were replaced.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +8,18 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "lib/data/hive/hive_box_files.h"
 #include "lib/data/hive/hive_rebuild.h"
+#include "lib/data/hive/hive_reports.h"
 #include "lib/data/marlune/neighbours/hive_box_access.h"
-#include "lib/data/sql/neighbours/server_event_log.h"
 #include "platform/boxstore/box.h"
 #include "platform/boxstore/box_store.h"
-#include "platform/runtime/duration.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/foundation/change_notifier.h"
 
@@ -32,22 +31,11 @@ class HiveInitializationException : public std::runtime_error {
       : std::runtime_error("HiveInitializationException: " + message) {}
 };
 
-struct HiveBoxTruncation {
-  std::string boxName;
-  int64_t bytesAfter = 0;
-  int64_t bytesBefore = 0;
-  bool isLazy = false;
-  bool isSecure = false;
-  bool operator==(const HiveBoxTruncation&) const = default;
-};
-
 struct HiveBoxOpenProgress {
   int finished = 0;
   int total = 0;
   bool operator==(const HiveBoxOpenProgress&) const = default;
 };
-
-using BoxHandle = std::shared_ptr<boxstore::BoxBase>;
 
 struct HiveBoxEntry {
   bool isRebuildable = true;
@@ -62,19 +50,9 @@ class HiveOpenBoxLogger {
   std::vector<std::string> closedBoxes;
 };
 
-// Where the box store's directory sits, and the store itself (one per process; tests swap it).
-std::shared_ptr<boxstore::BoxStore> hiveBoxStore();
+// Puts a store in place (a fresh one for null) and forgets the preparation; returns the previous store.
 std::shared_ptr<boxstore::BoxStore> setHiveBoxStoreForTesting(std::shared_ptr<boxstore::BoxStore> store);
-// The box directory; none before preparation.
-std::optional<std::filesystem::path> hiveBoxDirectory();
-// The ".hive" file of a box; none before preparation.
-std::optional<std::filesystem::path> hiveBoxFilePath(const std::string& name);
-// Its size in bytes, -1 when missing; none before preparation.
-std::optional<int64_t> hiveBoxFileBytes(const std::string& name);
-std::filesystem::path hiveBoxSiblingPath(const std::string& name, const std::string& ending);
 
-// A version-4 uuid, the same for the whole process: every box report carries it as "launch_id".
-const std::string& launchId();
 // Set when the damaged "tag" box was moved aside and recreated empty in this process.
 bool hiveTagBoxWasDeleted();
 void setHiveTagBoxWasDeletedForTesting(bool value);
@@ -82,15 +60,13 @@ void setHiveTagBoxWasDeletedForTesting(bool value);
 // Run after each successful open pass.
 std::vector<std::function<void()>>& hiveBoxesOpenedListeners();
 ui::ValueNotifier<std::optional<HiveBoxOpenProgress>>& hiveBoxOpenProgress();
-// 10 seconds: box reports wait this long after an open pass.
-rt::Duration hiveReportDelay();
 
 // Every launch-time box store error, prepare and open, goes through these two; both complete normally.
 rt::Future<void> prepareDireraAppHive(std::optional<std::string> extraPath = std::nullopt);
 rt::Future<void> openDireraAppHiveBoxes(std::set<std::string> lazyBoxNames);
 bool direraAppHivePrepared();
 
-class HiveInitializer : public std::enable_shared_from_this<HiveInitializer> {
+class HiveInitializer : public std::enable_shared_from_this<HiveInitializer>, private HiveRebuildHost {
  public:
   static std::shared_ptr<HiveInitializer> instance();
   // A fresh initializer with "settings" and "secureSettings" registered; rebuild state forgotten.
@@ -135,18 +111,21 @@ class HiveInitializer : public std::enable_shared_from_this<HiveInitializer> {
 
   std::vector<std::string> checkHiveBoxes();
 
-  // The oversized-box rebuild (hive_rebuild.cpp).
+  // The oversized-box rebuild, run by this initializer's rebuilder.
   rt::Future<std::vector<HiveBoxRebuildProgress>> boxesNeedingRebuild();
   rt::Future<void> rebuildOversizedBoxes();
-  void openSettingsBoxesBeforeRebuild();
+
+ private:
+  HiveInitializer() = default;
+
+  // What the rebuilder asks of the initializer.
+  std::vector<std::string> rebuildableBoxNames() const override;
+  void openSettingsBoxesBeforeRebuild() override;
+  BoxHandle openRebuildSource(const std::string& name, const std::function<BoxHandle()>& open) override;
 
   // Opens through the store, noting a file that shrank while opening and a full disk. Rethrows every error.
   BoxHandle openDetectingTruncation(const std::string& name, const std::function<BoxHandle()>& open, bool isLazy,
                                     bool isSecure, bool duringRebuild);
-  void clearRebuildTruncations() { _rebuildTruncations.clear(); }
-
- private:
-  HiveInitializer() = default;
   rt::Future<void> openBoxAndRecord(HiveBoxEntry entry, bool lazy, std::function<rt::Future<void>()> beforeEachOpen);
   BoxHandle openHiveBoxNow(const std::string& name, bool lazy);
   BoxHandle openSecureHiveBoxNow();
@@ -171,6 +150,7 @@ class HiveInitializer : public std::enable_shared_from_this<HiveInitializer> {
   rt::Completer<void> _barrier;
   std::map<std::string, Reopen> _reopens;
   StartedWrites _started;
+  HiveBoxRebuilder _rebuilder{*this};
   uint64_t _nextId = 1;
   bool _initialized = false;
   bool _hasRunOutOfStorage = false;
@@ -179,19 +159,5 @@ class HiveInitializer : public std::enable_shared_from_this<HiveInitializer> {
 
 // Installs the initializer as the record store's and the settings store's view of the boxes.
 void installHiveInitializerAccess();
-
-// The common report of box trouble: "hive_corruption" with the account, device and launch, plus `extra`.
-rt::Future<void> logHiveCorruptionToRizizerodado(std::string eventType,
-                                                 nlohmann::ordered_json extra = nlohmann::ordered_json::object(),
-                                                 std::optional<std::string> screenName = std::nullopt);
-rt::Future<void> logHiveBoxTruncations(std::vector<HiveBoxTruncation> truncations);
-
-// Looks for settings whose stored values use a legacy record type and reports them; deletes nothing.
-rt::Future<void> checkForSettingsUsingDeprecatedTypes();
-// The legacy type the value is or contains ("Month", ...); none when it uses none.
-std::optional<std::string> checkValueUsesDeprecatedType(const boxstore::Value& value);
-rt::Future<void> setCanIgnoreDeprecatedBoxes(int percent);
-// Reads the unread mails and unclaimed referrals; a failure is logged.
-void checkHiveBoxContent();
 
 }  // namespace direra

@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
-#include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/hive_neighbours.h"
 #include "lib/data/sql/neighbours/build_number.h"
 #include "lib/logging/core/debug_print.h"
@@ -27,13 +27,10 @@ constexpr size_t kRowsPerBatch = 1000;
 constexpr int kMaxUnfinishedAttempts = 2;
 constexpr const char* kRebuildFlag = "hive_oversized_box_rebuild";
 
+// What outlives one initializer's rebuilder.
 struct RebuildState {
-  std::set<std::string> attempted;
   std::map<std::string, std::string> outcomes;
   std::vector<PendingHiveReport> pending;
-  bool buildResolved = false;
-  std::optional<std::string> build;
-  std::optional<bool> switchOverride;
   testing::HiveRebuildHooks hooks;
 };
 
@@ -85,81 +82,8 @@ std::optional<int64_t> readFloor(const std::string& name) {
   return parseInt(*text);
 }
 
-const std::optional<std::string>& rebuildBuildNumber() {
-  auto& s = rs();
-  if (!s.buildResolved) {
-    s.buildResolved = true;
-    try {
-      auto number = getCachedCurrentBuildNumber();
-      s.build = number.empty() ? std::nullopt : std::optional<std::string>(number);
-    } catch (...) {
-      s.build.reset();
-    }
-  }
-  return s.build;
-}
-
-bool rebuildSwitchOn() {
-  if (rs().switchOverride) return *rs().switchOverride;
-  return isFeatureFlagOn(kRebuildFlag);
-}
-
-struct Oversized {
-  int64_t size;
-  std::optional<int64_t> floor;
-};
-
-std::optional<Oversized> oversizedBoxOnDisk(const std::string& name) {
-  if (!isRebuildCandidate(name) || !hiveBoxDirectory()) return std::nullopt;
-  int64_t size = hiveBoxFileBytes(name).value_or(-1);
-  if (size < oversizedBoxBytes()) return std::nullopt;
-  auto floor = readFloor(name);
-  if (!floor || size > rebuildRegrowthBytes(*floor)) return Oversized{size, floor};
-  return std::nullopt;
-}
-
-int unfinishedRebuildAttempts(const std::string& name) {
-  try {
-    if (!hiveBoxDirectory()) return 0;
-    auto text = readTrimmed(attemptsPath(name));
-    if (!text) return 0;
-    std::istringstream parts(*text);
-    std::string count, build;
-    parts >> count >> build;
-    const auto& current = rebuildBuildNumber();
-    bool matches = build.empty() ? !current.has_value() : (current && *current == build);
-    if (!matches) return 0;
-    return static_cast<int>(parseInt(count).value_or(0));
-  } catch (...) {
-    return 0;
-  }
-}
-
-std::optional<Oversized> boxNeedingRebuild(const std::string& name) {
-  if (!rebuildSwitchOn() || unfinishedRebuildAttempts(name) >= kMaxUnfinishedAttempts) return std::nullopt;
-  return oversizedBoxOnDisk(name);
-}
-
-nlohmann::ordered_json buildJson() {
-  const auto& build = rebuildBuildNumber();
+nlohmann::ordered_json buildNumberJson(const std::optional<std::string>& build) {
   return build ? nlohmann::ordered_json(*build) : nlohmann::ordered_json();
-}
-
-void noteRebuildHeldBack(const std::string& name) {
-  auto oversized = oversizedBoxOnDisk(name);
-  if (!oversized || !rs().attempted.insert(name).second) return;
-  if (rebuildSwitchOn()) {
-    int n = unfinishedRebuildAttempts(name);
-    rs().outcomes[name] = "abandoned after " + std::to_string(n) + " unfinished attempts";
-    rs().pending.push_back({{{"box_name", name},
-                             {"bytes_before", oversized->size},
-                             {"unfinished_attempts", n},
-                             {"build_num", buildJson()}},
-                            "hive_oversized_box_rebuild_abandoned",
-                            RizizerodadoLogLevel::ERROR});
-  } else {
-    rs().outcomes[name] = "switched off";
-  }
 }
 
 void publishRebuildPhase(const std::string& name, int64_t bytesBefore, HiveBoxRebuildPhase phase,
@@ -221,28 +145,173 @@ class BulletRowTally {
   bool _failed = false;
 };
 
-std::vector<std::string> rebuildableNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : HiveInitializer::instance()->registeredBoxes()) {
-    if (entry.isRebuildable) names.push_back(entry.name);
+}  // namespace
+
+std::string toString(HiveBoxRebuildPhase phase) {
+  switch (phase) {
+    case HiveBoxRebuildPhase::scanning:
+      return "HiveBoxRebuildPhase.scanning";
+    case HiveBoxRebuildPhase::copying:
+      return "HiveBoxRebuildPhase.copying";
+    case HiveBoxRebuildPhase::finishing:
+      return "HiveBoxRebuildPhase.finishing";
   }
-  return names;
+  return "HiveBoxRebuildPhase.scanning";
 }
 
-rt::Future<void> rebuildOversizedBox(std::string name) {
-  auto initializer = HiveInitializer::instance();
-  auto needed = boxNeedingRebuild(name);
+ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress() {
+  static ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>> progress(std::nullopt);
+  return progress;
+}
+
+void clearRebuildInProgress() { hiveBoxRebuildInProgress().setValue(std::nullopt); }
+
+int64_t oversizedBoxBytes() { return rs().hooks.oversizedBoxBytes.value_or(kOversizedBoxBytes); }
+
+int64_t rebuildRegrowthBytes(int64_t floor) {
+  auto grown = static_cast<int64_t>(std::ceil(static_cast<double>(floor) * 1.2));
+  return std::max(grown, floor + kRegrowthBytes);
+}
+
+std::optional<std::string> rebuildOutcomeOf(const std::string& boxName) {
+  auto it = rs().outcomes.find(boxName);
+  if (it == rs().outcomes.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<PendingHiveReport> takePendingRebuildReports() { return std::exchange(rs().pending, {}); }
+
+namespace testing {
+void setHiveRebuildHooks(HiveRebuildHooks hooks) { rs().hooks = std::move(hooks); }
+}  // namespace testing
+
+// ---- one initializer's rebuilder ----
+
+const std::optional<std::string>& HiveBoxRebuilder::buildNumber() {
+  if (!_buildResolved) {
+    _buildResolved = true;
+    try {
+      auto number = getCachedCurrentBuildNumber();
+      _build = number.empty() ? std::nullopt : std::optional<std::string>(number);
+    } catch (...) {
+      _build.reset();
+    }
+  }
+  return _build;
+}
+
+bool HiveBoxRebuilder::switchOn() {
+  if (_switchOverride) return *_switchOverride;
+  return isFeatureFlagOn(kRebuildFlag);
+}
+
+void HiveBoxRebuilder::rememberSwitch() { _switchOverride = switchOn(); }
+
+std::optional<HiveBoxRebuilder::Oversized> HiveBoxRebuilder::oversizedOnDisk(const std::string& name) {
+  if (!isRebuildCandidate(name) || !hiveBoxDirectory()) return std::nullopt;
+  int64_t size = hiveBoxFileBytes(name).value_or(-1);
+  if (size < oversizedBoxBytes()) return std::nullopt;
+  auto floor = readFloor(name);
+  if (!floor || size > rebuildRegrowthBytes(*floor)) return Oversized{size, floor};
+  return std::nullopt;
+}
+
+int HiveBoxRebuilder::unfinishedAttempts(const std::string& name) {
+  try {
+    if (!hiveBoxDirectory()) return 0;
+    auto text = readTrimmed(attemptsPath(name));
+    if (!text) return 0;
+    std::istringstream parts(*text);
+    std::string count, build;
+    parts >> count >> build;
+    const auto& current = buildNumber();
+    bool matches = build.empty() ? !current.has_value() : (current && *current == build);
+    if (!matches) return 0;
+    return static_cast<int>(parseInt(count).value_or(0));
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::optional<HiveBoxRebuilder::Oversized> HiveBoxRebuilder::needingRebuild(const std::string& name) {
+  if (!switchOn() || unfinishedAttempts(name) >= kMaxUnfinishedAttempts) return std::nullopt;
+  return oversizedOnDisk(name);
+}
+
+void HiveBoxRebuilder::noteHeldBack(const std::string& name) {
+  auto oversized = oversizedOnDisk(name);
+  if (!oversized || !_attempted.insert(name).second) return;
+  if (switchOn()) {
+    int n = unfinishedAttempts(name);
+    rs().outcomes[name] = "abandoned after " + std::to_string(n) + " unfinished attempts";
+    rs().pending.push_back({{{"box_name", name},
+                             {"bytes_before", oversized->size},
+                             {"unfinished_attempts", n},
+                             {"build_num", buildNumberJson(buildNumber())}},
+                            "hive_oversized_box_rebuild_abandoned",
+                            RizizerodadoLogLevel::ERROR});
+  } else {
+    rs().outcomes[name] = "switched off";
+  }
+}
+
+std::vector<HiveBoxRebuildProgress> HiveBoxRebuilder::boxesNeedingRebuild() {
+  std::vector<HiveBoxRebuildProgress> out;
+  for (const auto& name : _host.rebuildableBoxNames()) {
+    if (auto needed = needingRebuild(name)) {
+      out.push_back({name, needed->size, HiveBoxRebuildPhase::scanning, 0, 0});
+    } else {
+      noteHeldBack(name);
+    }
+  }
+  return out;
+}
+
+rt::Future<void> HiveBoxRebuilder::rebuildOversizedBoxes() {
+  auto names = _host.rebuildableBoxNames();
+  bool anyOversized =
+      std::any_of(names.begin(), names.end(), [](const std::string& n) { return oversizedOnDisk(n).has_value(); });
+  if (!anyOversized) co_return;
+  _host.openSettingsBoxesBeforeRebuild();
+  (void)buildNumber();
+  for (const auto& name : names) {
+    auto rebuild = rebuildOversizedBox(name);
+    co_await rebuild;
+  }
+}
+
+void HiveBoxRebuilder::resetState() {
+  _attempted.clear();
+  auto dir = hiveBoxDirectory();
+  if (!dir) return;
+  try {
+    std::vector<std::filesystem::path> doomed;
+    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+      auto file = entry.path().filename().string();
+      auto endsWith = [&](const std::string& ending) {
+        return file.size() >= ending.size() && file.compare(file.size() - ending.size(), ending.size(), ending) == 0;
+      };
+      if (endsWith(".rebuild-floor") || endsWith(".rebuild-attempts")) doomed.push_back(entry.path());
+    }
+    for (const auto& path : doomed) std::filesystem::remove(path);
+  } catch (...) {
+    // A sweep that fails leaves files that only delay a later rebuild.
+  }
+}
+
+rt::Future<void> HiveBoxRebuilder::rebuildOversizedBox(std::string name) {
+  auto needed = needingRebuild(name);
   if (!needed) {
-    noteRebuildHeldBack(name);
+    noteHeldBack(name);
     co_return;
   }
   const int64_t bytesBefore = needed->size;
   const bool hadFloor = needed->floor.has_value();
-  if (!rs().attempted.insert(name).second) co_return;
+  if (!_attempted.insert(name).second) co_return;
 
-  const int attempt = unfinishedRebuildAttempts(name) + 1;
+  const int attempt = unfinishedAttempts(name) + 1;
   try {
-    const auto& build = rebuildBuildNumber();
+    const auto& build = buildNumber();
     // Synced, so the count survives the crash it is there for.
     os::writeFileAtomically(attemptsPath(name), std::to_string(attempt) + (build ? " " + *build : ""));
   } catch (...) {
@@ -272,10 +341,10 @@ rt::Future<void> rebuildOversizedBox(std::string name) {
   bool shrank = false;
   try {
     phaseHook(phase);
-    source = initializer->openDetectingTruncation(
+    source = _host.openRebuildSource(
         // No compaction while scanning: the file is about to be replaced, and rewriting it first would double
         // the work on the largest file of the app.
-        name, [&]() -> BoxHandle { return store->openLazyBox(name, {.compactWhen = nullptr}); }, true, false, true);
+        name, [&]() -> BoxHandle { return store->openLazyBox(name, {.compactWhen = nullptr}); });
     scanMs = watch.elapsed().inMilliseconds();
     rows = static_cast<int64_t>(source->length());
     deleteQuietly(hiveBoxSiblingPath(tempName, ".hive"));
@@ -371,136 +440,6 @@ rt::Future<void> rebuildOversizedBox(std::string name) {
       {"row_breakdown", (tally && !failure) ? tally->breakdown() : nlohmann::ordered_json()}};
   rs().pending.push_back({std::move(report), "hive_oversized_box_rebuilt",
                           shrank ? RizizerodadoLogLevel::INFO : RizizerodadoLogLevel::ERROR});
-}
-
-}  // namespace
-
-std::string toString(HiveBoxRebuildPhase phase) {
-  switch (phase) {
-    case HiveBoxRebuildPhase::scanning:
-      return "HiveBoxRebuildPhase.scanning";
-    case HiveBoxRebuildPhase::copying:
-      return "HiveBoxRebuildPhase.copying";
-    case HiveBoxRebuildPhase::finishing:
-      return "HiveBoxRebuildPhase.finishing";
-  }
-  return "HiveBoxRebuildPhase.scanning";
-}
-
-ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress() {
-  static ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>> progress(std::nullopt);
-  return progress;
-}
-
-void clearRebuildInProgress() { hiveBoxRebuildInProgress().setValue(std::nullopt); }
-
-int64_t oversizedBoxBytes() { return rs().hooks.oversizedBoxBytes.value_or(kOversizedBoxBytes); }
-
-int64_t rebuildRegrowthBytes(int64_t floor) {
-  auto grown = static_cast<int64_t>(std::ceil(static_cast<double>(floor) * 1.2));
-  return std::max(grown, floor + kRegrowthBytes);
-}
-
-void resetBoxRebuildState() {
-  rs().attempted.clear();
-  auto dir = hiveBoxDirectory();
-  if (!dir) return;
-  try {
-    std::vector<std::filesystem::path> doomed;
-    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
-      auto file = entry.path().filename().string();
-      auto endsWith = [&](const std::string& ending) {
-        return file.size() >= ending.size() && file.compare(file.size() - ending.size(), ending.size(), ending) == 0;
-      };
-      if (endsWith(".rebuild-floor") || endsWith(".rebuild-attempts")) doomed.push_back(entry.path());
-    }
-    for (const auto& path : doomed) std::filesystem::remove(path);
-  } catch (...) {
-    // A sweep that fails leaves files that only delay a later rebuild.
-  }
-}
-
-std::optional<std::string> rebuildOutcomeOf(const std::string& boxName) {
-  auto it = rs().outcomes.find(boxName);
-  if (it == rs().outcomes.end()) return std::nullopt;
-  return it->second;
-}
-
-HiveRebuildScreenContent hiveRebuildScreenContent(const HiveBoxRebuildProgress& record, const std::string& accountId) {
-  HiveRebuildScreenContent c;
-  if (record.phase == HiveBoxRebuildPhase::copying) {
-    c.showsProgressBar = true;
-    c.progress =
-        record.rowsTotal < 1 ? 0 : static_cast<double>(record.rowsCopied) / static_cast<double>(record.rowsTotal);
-    int64_t percent = record.rowsTotal < 1 ? 0 : record.rowsCopied * 100 / record.rowsTotal;
-    c.progressLabel = "Copying your data: " + std::to_string(percent) + "%";
-  } else {
-    c.progressLabel = record.phase == HiveBoxRebuildPhase::scanning ? "Checking your data" : "Finishing up";
-  }
-  c.heading = "Cleaning up your data";
-  c.subheading = "Please keep the app open";
-  c.body = {"One of your data files got too big for Direra to open. We're rebuilding it right now, nothing is deleted.",
-            "This can take a few minutes and should only happen once."};
-  c.friendCodeLine = "Friend code: " + (accountId.empty() ? std::string("not available") : accountId);
-  c.fileLine = "File: " + record.boxName;
-  c.sizeLine = "Size: " + std::to_string(record.bytesBefore / (1024 * 1024)) + "MB";
-  return c;
-}
-
-namespace testing {
-void setHiveRebuildHooks(HiveRebuildHooks hooks) { rs().hooks = std::move(hooks); }
-}  // namespace testing
-
-namespace detail {
-
-void resetRebuildProcessState() {
-  rs().attempted.clear();
-  rs().buildResolved = false;
-  rs().build.reset();
-  rs().switchOverride.reset();
-}
-
-void rememberRebuildSwitchOverride() { rs().switchOverride = rebuildSwitchOn(); }
-
-std::vector<PendingHiveReport> takePendingRebuildReports() { return std::exchange(rs().pending, {}); }
-
-}  // namespace detail
-
-rt::Future<std::vector<HiveBoxRebuildProgress>> HiveInitializer::boxesNeedingRebuild() {
-  std::vector<HiveBoxRebuildProgress> out;
-  for (const auto& name : rebuildableNames()) {
-    if (auto needed = boxNeedingRebuild(name)) {
-      out.push_back({name, needed->size, HiveBoxRebuildPhase::scanning, 0, 0});
-    } else {
-      noteRebuildHeldBack(name);
-    }
-  }
-  return rt::Future<std::vector<HiveBoxRebuildProgress>>::value(std::move(out));
-}
-
-void HiveInitializer::openSettingsBoxesBeforeRebuild() {
-  for (const auto& entry : _entries) {
-    if (entry.name != "settings" && entry.name != "secureSettings") continue;
-    auto open = entry.open(false);
-    if (!open.isCompleted() || open.hasError()) continue;
-    auto box = open.get();
-    if (box && !openBoxNamed(entry.name)) _openedBoxes.push_back(box);
-  }
-}
-
-rt::Future<void> HiveInitializer::rebuildOversizedBoxes() {
-  auto self = shared_from_this();
-  clearRebuildTruncations();
-  auto names = rebuildableNames();
-  bool anyOversized =
-      std::any_of(names.begin(), names.end(), [](const std::string& n) { return oversizedBoxOnDisk(n).has_value(); });
-  if (!anyOversized) co_return;
-  openSettingsBoxesBeforeRebuild();
-  (void)rebuildBuildNumber();
-  for (const auto& name : names) {
-    auto rebuild = rebuildOversizedBox(name);
-    co_await rebuild;
-  }
 }
 
 }  // namespace direra

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lib/data/sql/neighbours/server_event_log.h"
+#include "lib/data/hive/hive_box_files.h"
+#include "lib/data/hive/hive_reports.h"
+#include "platform/runtime/future.h"
 #include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
@@ -29,7 +31,7 @@ struct HiveBoxRebuildProgress {
   bool operator==(const HiveBoxRebuildProgress&) const = default;
 };
 
-// What the blocking screens observe; empty while nothing is being rebuilt.
+// What the blocking screen observes; empty while nothing is being rebuilt.
 ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress();
 void clearRebuildInProgress();
 
@@ -38,26 +40,61 @@ int64_t oversizedBoxBytes();
 // The larger of ceil(floor × 1.2) and floor + 128 MiB.
 int64_t rebuildRegrowthBytes(int64_t floor);
 
-// Forgets the attempted boxes and deletes every floor and attempts file of the box directory.
-void resetBoxRebuildState();
-// The short outcome of this process's rebuild of the box, for open-failure reports.
+// What outlives one initializer: the outcome of each box's rebuild in this process (for open-failure reports),
+// and the reports waiting for the next open pass to end.
 std::optional<std::string> rebuildOutcomeOf(const std::string& boxName);
+std::vector<PendingHiveReport> takePendingRebuildReports();
 
-// What the blocking screen shows for a record (it waits for the UI toolkit stand-in to draw it).
-struct HiveRebuildScreenContent {
-  bool showsProgressBar = false;
-  double progress = 0;        // 0..1, only with the bar
-  std::string progressLabel;  // "Copying your data: 42%", "Checking your data", "Finishing up"
-  std::string heading;
-  std::string subheading;
-  std::vector<std::string> body;
-  std::string friendCodeLine;
-  std::string fileLine;
-  std::string sizeLine;
+// What the rebuild needs from the box initializer.
+class HiveRebuildHost {
+ public:
+  virtual ~HiveRebuildHost() = default;
+  // The registered boxes a rebuild may replace, in registration order.
+  virtual std::vector<std::string> rebuildableBoxNames() const = 0;
+  // Opens the settings boxes, so that settings read while the app waits for the rebuild find them.
+  virtual void openSettingsBoxesBeforeRebuild() = 0;
+  // Runs `open`, noting a file that shrank while opening as a truncation of the rebuild. Rethrows every error.
+  virtual BoxHandle openRebuildSource(const std::string& name, const std::function<BoxHandle()>& open) = 0;
 };
-HiveRebuildScreenContent hiveRebuildScreenContent(const HiveBoxRebuildProgress& record, const std::string& accountId);
-// What the app's root shows: the blocking screen while a rebuild runs, else the app.
-inline bool hiveRebuildGateBlocks() { return hiveBoxRebuildInProgress().value().has_value(); }
+
+// One initializer's rebuilds: each box is attempted at most once in its life.
+class HiveBoxRebuilder {
+ public:
+  explicit HiveBoxRebuilder(HiveRebuildHost& host) : _host(host) {}
+  HiveBoxRebuilder(const HiveBoxRebuilder&) = delete;
+  HiveBoxRebuilder& operator=(const HiveBoxRebuilder&) = delete;
+
+  // The boxes a rebuild would replace now; notes why each other oversized box is held back.
+  std::vector<HiveBoxRebuildProgress> boxesNeedingRebuild();
+  // Rebuilds every oversized box in turn; completes normally when a rebuild fails (the failure is reported).
+  // The rebuilder and its host must outlive the returned future.
+  rt::Future<void> rebuildOversizedBoxes();
+  // Keeps the rebuild switch as it is now for the rest of this rebuilder's life: the switch is read from
+  // settings that are about to be deleted with every box.
+  void rememberSwitch();
+  // Forgets the attempted boxes and deletes every floor and attempts file of the box directory.
+  void resetState();
+
+ private:
+  struct Oversized {
+    int64_t size;
+    std::optional<int64_t> floor;
+  };
+
+  static std::optional<Oversized> oversizedOnDisk(const std::string& name);
+  const std::optional<std::string>& buildNumber();
+  bool switchOn();
+  int unfinishedAttempts(const std::string& name);
+  std::optional<Oversized> needingRebuild(const std::string& name);
+  void noteHeldBack(const std::string& name);
+  rt::Future<void> rebuildOversizedBox(std::string name);
+
+  HiveRebuildHost& _host;
+  std::set<std::string> _attempted;
+  bool _buildResolved = false;
+  std::optional<std::string> _build;
+  std::optional<bool> _switchOverride;
+};
 
 namespace testing {
 // Seams for tests: a smaller size threshold, the write batches, and a hook run as each phase begins (throwing
@@ -69,19 +106,5 @@ struct HiveRebuildHooks {
 };
 void setHiveRebuildHooks(HiveRebuildHooks hooks);
 }  // namespace testing
-
-// A report waiting for the next open pass to end.
-struct PendingHiveReport {
-  nlohmann::ordered_json data;
-  std::string event;
-  RizizerodadoLogLevel level = RizizerodadoLogLevel::INFO;
-};
-
-namespace detail {
-// Shared with the box initializer.
-void resetRebuildProcessState();
-void rememberRebuildSwitchOverride();
-std::vector<PendingHiveReport> takePendingRebuildReports();
-}  // namespace detail
 
 }  // namespace direra

@@ -31,12 +31,11 @@ class ResumeInvalidatedCache {
     auto future = _state->factory();
     _state->value = future;
     std::weak_ptr<State> weak = _state;
-    auto* raw = future.state().get();
     // Only forgets a failed lookup; the error itself reaches the caller through `future`.
-    future.state()->addListener([weak, raw] {
+    future.onSettled([weak](const rt::Future<T>& settled) {
       auto state = weak.lock();
-      if (!state || raw->status != rt::detail::FutureStateBase::Status::error) return;
-      if (state->value && state->value->state().get() == raw) state->value.reset();
+      if (!state || !settled.hasError()) return;
+      if (state->value && state->value->sameAs(settled)) state->value.reset();
     });
     return future;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -87,6 +88,60 @@ TEST(Future, WhenCompleteKeepsTheOutcome) {
   EXPECT_EQ(fa.run(ok), 5);
   EXPECT_THROW(fa.run(bad), std::runtime_error);
   EXPECT_EQ(calls, 2);
+}
+
+TEST(Future, OnSettledSeesTheOutcomeInALaterMicrotaskAndHandlesTheError) {
+  FakeAsync fa;
+  int rootErrors = 0;
+  auto previous = rt::setRootErrorHandler([&](std::exception_ptr) { ++rootErrors; });
+  rt::Completer<int> c;
+  auto pending = c.future();
+  EXPECT_FALSE(pending.isCompleted());
+  std::vector<std::string> seen;
+  pending.onSettled([&](const Future<int>& settled) {
+    seen.push_back(settled.sameAs(pending) ? "same " + std::to_string(settled.get()) : "other");
+  });
+  c.complete(3);
+  EXPECT_TRUE(pending.isCompleted());
+  EXPECT_TRUE(seen.empty());
+  fa.flushMicrotasks();
+  EXPECT_EQ(seen, std::vector<std::string>{"same 3"});
+
+  auto failed = Future<int>::error(std::runtime_error("e"));
+  failed.onSettled([&](const Future<int>& settled) { seen.push_back(settled.hasError() ? "error" : "value"); });
+  EXPECT_EQ(seen.size(), 1u);
+  fa.flushMicrotasks();
+  EXPECT_EQ(seen.back(), "error");
+  EXPECT_EQ(rootErrors, 0);
+  rt::setRootErrorHandler(previous);
+}
+
+TEST(Future, OnSettledDoesNotKeepTheFuturesOwnerAlive) {
+  FakeAsync fa;
+  struct Owner : std::enable_shared_from_this<Owner> {
+    Future<void> pending;
+    bool settled = false;
+    void watch(Future<void> f) {
+      pending = f;
+      std::weak_ptr<Owner> weak = weak_from_this();
+      pending.onSettled([weak](const Future<void>&) {
+        if (auto self = weak.lock()) self->settled = true;
+      });
+    }
+  };
+  rt::Completer<void> c;
+  auto owner = std::make_shared<Owner>();
+  std::weak_ptr<Owner> watched = owner;
+  owner->watch(c.future());
+  owner.reset();
+  EXPECT_TRUE(watched.expired());
+  c.complete();
+  fa.flushMicrotasks();
+
+  auto kept = std::make_shared<Owner>();
+  kept->watch(c.future());
+  fa.flushMicrotasks();
+  EXPECT_TRUE(kept->settled);
 }
 
 TEST(Future, TimeoutFailsTheWaiterButTheWorkGoesOn) {

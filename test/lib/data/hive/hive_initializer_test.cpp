@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <set>
 
+#include "lib/data/hive/hive_legacy_checks.h"
 #include "lib/data/hive/hive_registrar.h"
 #include "lib/data/marlune/legacy/legacy_records.h"
 #include "lib/util/random.h"

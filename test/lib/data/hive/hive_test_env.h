@@ -57,7 +57,7 @@ class HiveTest : public ::testing::Test {
     HiveInitializer::reset();
     hiveBoxOpenProgress().setValue(std::nullopt);
     clearRebuildInProgress();
-    (void)detail::takePendingRebuildReports();
+    (void)takePendingRebuildReports();
     setHiveTagBoxWasDeletedForTesting(false);
   }
   void TearDown() override {
