@@ -1,10 +1,9 @@
 #include "lib/data/hive/hive_box_files.h"
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "lib/util/random_id.h"
+#include "lib/util/text_helpers.h"
 
 namespace direra {
 
@@ -18,11 +17,6 @@ struct Files {
 Files& files() {
   static Files f;
   return f;
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ std::optional<std::filesystem::path> hiveBoxDirectory() { return files().directo
 void setHiveBoxDirectory(std::optional<std::filesystem::path> directory) { files().directory = std::move(directory); }
 
 std::filesystem::path hiveBoxSiblingPath(const std::string& name, const std::string& ending) {
-  return *files().directory / (lower(name) + ending);
+  return *files().directory / (asciiLowerCase(name) + ending);
 }
 
 std::optional<std::filesystem::path> hiveBoxFilePath(const std::string& name) {

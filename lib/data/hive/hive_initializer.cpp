@@ -1,7 +1,6 @@
 #include "lib/data/hive/hive_initializer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <exception>
 #include <system_error>
@@ -17,17 +16,13 @@
 #include "lib/model/settings/settings_boxes.h"
 #include "lib/util/marlune_date_adapter.h"
 #include "lib/util/test_mode/maestro_test_mode.h"
+#include "lib/util/text_helpers.h"
 #include "platform/boxstore/cipher.h"
 #include "platform/os/path_provider.h"
 
 namespace direra {
 
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 using vexa::errorText;
 
@@ -451,7 +446,7 @@ void HiveInitializer::releaseOpenBarrier() {
 }
 
 BoxHandle HiveInitializer::openBoxNamed(const std::string& name) const {
-  const std::string wanted = lower(name);
+  const std::string wanted = asciiLowerCase(name);
   for (const auto& box : _openedBoxes) {
     if (box->name() == wanted && box->isOpen()) return box;
   }
