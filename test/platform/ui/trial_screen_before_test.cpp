@@ -106,7 +106,8 @@ class GoalListScreen : public StatelessWidget {
   WidgetRef build(BuildContext& context) const override {
     static const std::vector<Goal> goals = sampleGoals();
     return Scaffold(
-        {.appBar = Container({.padding = EdgeInsets::only({.left = 16, .top = 44 + 12, .bottom = 12}),
+        {.backgroundColor = kPage,
+         .appBar = Container({.padding = EdgeInsets::only({.left = 16, .top = 44 + 12, .bottom = 12}),
                               .color = kWhite,
                               .child = Text("Goals", {.style = TextStyle{.color = kInk, .fontSize = 22, .fontWeight = FontWeight::w600}})}),
          .body = ListView::builder({.padding = EdgeInsets::symmetric({.vertical = 8}),
@@ -119,8 +120,7 @@ class GoalListScreen : public StatelessWidget {
               .child = Container({.decoration = BoxDecoration{.color = kAccent, .shape = BoxShape::circle},
                                   .width = 56,
                                   .height = 56,
-                                  .child = Center({.child = Text("+", {.style = TextStyle{.color = kWhite, .fontSize = 28}})})})}),
-         .backgroundColor = kPage});
+                                  .child = Center({.child = Text("+", {.style = TextStyle{.color = kWhite, .fontSize = 28}})})})})});
   }
 };
 
