@@ -145,7 +145,8 @@ class WidgetTester {
   std::vector<RouteRef> routeStack() const;
   // The route names of routeStack ("" for a route without one).
   std::vector<std::string> routeNames() const;
-  // The entries of the outermost overlay, bottom to top: route pages and barriers, and what was inserted.
+  // The entries of the outermost navigator's overlay (of the outermost overlay when there is no navigator),
+  // bottom to top: route pages and barriers, and what was inserted.
   std::vector<OverlayEntryRef> overlayEntries() const;
 
   // The last frame (or the found element's part of it) in device pixels.
