@@ -128,7 +128,7 @@ class GoalListScreen : public StatelessWidget {
 
 namespace find = testing::find;
 
-class GoalListScreenTest : public ::testing::Test {
+class TrialGoalListScreenTest : public ::testing::Test {
  protected:
   testing::WidgetTester tester;
   void SetUp() override {
@@ -142,7 +142,7 @@ class GoalListScreenTest : public ::testing::Test {
   }
 };
 
-TEST_F(GoalListScreenTest, TappingACardTogglesItsCheck) {
+TEST_F(TrialGoalListScreenTest, TappingACardTogglesItsCheck) {
   EXPECT_EQ(checkOpacity("Goal 1"), 0.0);
   tester.tap(find::text("Goal 1"));
   tester.pumpAndSettle();
@@ -153,7 +153,7 @@ TEST_F(GoalListScreenTest, TappingACardTogglesItsCheck) {
   EXPECT_EQ(checkOpacity("Goal 1"), 0.0);
 }
 
-TEST_F(GoalListScreenTest, TheButtonOpensASheetThatCloses) {
+TEST_F(TrialGoalListScreenTest, TheButtonOpensASheetThatCloses) {
   tester.tap(find::text("+"));
   tester.pumpAndSettle();
   EXPECT_TRUE(find::text("New goal").exists());

@@ -115,7 +115,8 @@ TEST(App, ABuilderWrapsTheNavigatorUnderTheRootOverlayAndTheMessenger) {
 
   ScaffoldMessenger::of(tester.element(find::text("home"))).showSnackBar(SnackBar({.content = Text("saved")}));
   tester.pumpAndSettle();
-  EXPECT_TRUE(find::text("saved").exists());
+  ASSERT_TRUE(find::text("saved").exists());
+  EXPECT_EQ(DefaultTextStyle::of(tester.element(find::text("saved"))).style.color, Color(0xFFFFFFFF)) << "light on the dark bar";
 }
 
 TEST(App, TextMergesItsOwnStyleOntoTheDefault) {
