@@ -68,7 +68,7 @@ struct ThemeData {
   static ThemeData dark();
   // A theme whose brightness, primary colour, scaffold, canvas and divider colours come from the scheme.
   static ThemeData from(const ColorScheme& scheme, std::optional<std::string> fontFamily = std::nullopt);
-  // This theme with the text styles' unset fields filled from the brightness's colour and the font family.
+  // This theme with the text styles' unset fields filled from the scheme's on-surface colour and the font family.
   ThemeData resolved() const;
   bool operator==(const ThemeData&) const = default;
 };
