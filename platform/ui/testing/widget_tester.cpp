@@ -328,7 +328,10 @@ std::vector<std::string> WidgetTester::routeNames() const {
 }
 
 std::vector<OverlayEntryRef> WidgetTester::overlayEntries() const {
-  OverlayState* o = outermostState<OverlayState>(_binding->rootElement());
+  // Under the app shell the outermost overlay is the root one around the navigator; the routes are in the
+  // navigator's.
+  NavigatorState* n = navigator();
+  OverlayState* o = n && n->overlay() ? n->overlay() : outermostState<OverlayState>(_binding->rootElement());
   return o ? o->entries() : std::vector<OverlayEntryRef>{};
 }
 

@@ -13,6 +13,7 @@
 #include "platform/runtime/future.h"
 #include "platform/ui/painting/image.h"
 #include "platform/ui/testing/finders.h"
+#include "platform/ui/widgets/app.h"
 #include "platform/ui/widgets/binding.h"
 #include "platform/ui/widgets/navigator.h"
 #include "platform/ui/widgets/overlay.h"
@@ -30,6 +31,16 @@ struct GoldenResult {
 GoldenResult compareWithGolden(const Image& actual, const std::string& goldenPath, int tolerance = 2);
 
 class WidgetTester;
+
+// How pumpApp sets up the shell around a screen.
+struct AppOptions {
+  // The screen, where it differs from the tester's.
+  std::optional<Size> size;
+  std::optional<Brightness> platformBrightness;
+  // The shell's arguments: the light theme unless given, routes, navigator key, observers, builder. Its `home`
+  // is the pumped widget.
+  App::Args app;
+};
 
 // A pointer held down by a test.
 class TestGesture {
@@ -61,6 +72,9 @@ class WidgetTester {
 
   // Shows the widget and draws a frame.
   void pumpWidget(WidgetRef widget, rt::Duration duration = rt::Duration::zero());
+  // Shows `home` as the first page of the app shell (theme, default text style, navigator, messenger, root
+  // overlay) and draws a frame; a null home leaves the first page to options.app's routes.
+  void pumpApp(WidgetRef home, AppOptions options = {});
   // Moves fake time forward (firing timers on the way), then draws a frame.
   void pump(rt::Duration duration = rt::Duration::zero());
   // Pumps frames `step` apart until none is scheduled; returns how many. Throws when still busy at the timeout.
@@ -131,7 +145,8 @@ class WidgetTester {
   std::vector<RouteRef> routeStack() const;
   // The route names of routeStack ("" for a route without one).
   std::vector<std::string> routeNames() const;
-  // The entries of the outermost overlay, bottom to top: route pages and barriers, and what was inserted.
+  // The entries of the outermost navigator's overlay (of the outermost overlay when there is no navigator),
+  // bottom to top: route pages and barriers, and what was inserted.
   std::vector<OverlayEntryRef> overlayEntries() const;
 
   // The last frame (or the found element's part of it) in device pixels.

@@ -4,6 +4,7 @@
 
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/media_query.h"
+#include "platform/ui/widgets/theme.h"
 
 namespace ui {
 
@@ -69,7 +70,7 @@ WidgetRef Scaffold::build(BuildContext& context) const {
   WidgetRef body = args.body ? WidgetRef(MediaQuery({.data = bodyData, .child = args.body})) : WidgetRef(SizedBox::shrink());
   double inset = args.resizeToAvoidBottomInset ? media.viewInsets.bottom : 0;
   auto orEmpty = [](const WidgetRef& w) { return w ? w : WidgetRef(SizedBox::shrink()); };
-  return ColoredBox({.color = args.backgroundColor,
+  return ColoredBox({.color = args.backgroundColor.value_or(Theme::of(context).scaffoldBackgroundColor),
                      .child = ScaffoldLayout(inset, {body, orEmpty(args.appBar), orEmpty(args.bottomNavigationBar),
                                                      orEmpty(args.floatingActionButton)})});
 }

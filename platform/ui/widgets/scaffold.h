@@ -1,7 +1,10 @@
 // The screen frame: an app bar slot on top, the body between, a bottom bar at the bottom and a floating button
 // above the bottom bar's right end. With resizeToAvoidBottomInset the body (and the floating button) end above
-// the keyboard, as the media query's view insets tell; the bottom bar stays under the keyboard.
+// the keyboard, as the media query's view insets tell; the bottom bar stays under the keyboard. The background
+// is the theme's unless one is given.
 #pragma once
+
+#include <optional>
 
 #include "platform/ui/painting/color.h"
 #include "platform/ui/rendering/render_box.h"
@@ -13,12 +16,13 @@ class Scaffold : public StatelessWidget {
  public:
   struct Args {
     Key key;
+    // Default: the theme's scaffold background.
+    std::optional<Color> backgroundColor;
+    bool resizeToAvoidBottomInset = true;
     WidgetRef appBar;
     WidgetRef body;
     WidgetRef bottomNavigationBar;
     WidgetRef floatingActionButton;
-    Color backgroundColor = Color(0xFFFFFFFF);
-    bool resizeToAvoidBottomInset = true;
   };
   explicit Scaffold(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;

@@ -57,20 +57,19 @@ std::string Text::plainText() const {
 
 WidgetRef Text::build(BuildContext& context) const {
   const DefaultTextStyle::Args& def = DefaultTextStyle::of(context);
-  TextStyle effective = def.style;
-  if (_args.style) effective = _args.style->inherit ? def.style.merge(*_args.style) : *_args.style;
+  TextStyle effective = def.style.merge(_args.style);
   if (MediaQuery::maybeOf(context) && MediaQuery::of(context).boldText)
     effective = effective.merge(TextStyle{.fontWeight = FontWeight::bold});
   InlineSpanRef span = _data ? InlineSpanRef(TextSpan({.text = *_data, .style = effective}))
                              : InlineSpanRef(TextSpan({.style = effective, .children = {_span}}));
-  WidgetRef result = RichText({.text = span,
-                               .textAlign = _args.textAlign.value_or(def.textAlign.value_or(TextAlign::start)),
+  WidgetRef result = RichText({.textAlign = _args.textAlign.value_or(def.textAlign.value_or(TextAlign::start)),
                                .textDirection = _args.textDirection,
+                               .textScaler = _args.textScaler.value_or(MediaQuery::textScalerOf(context)),
                                .softWrap = _args.softWrap.value_or(def.softWrap),
                                .overflow = _args.overflow.value_or(def.overflow),
-                               .textScaler = _args.textScaler.value_or(MediaQuery::textScalerOf(context)),
                                .maxLines = _args.maxLines ? _args.maxLines : def.maxLines,
-                               .textWidthBasis = _args.textWidthBasis.value_or(def.textWidthBasis)});
+                               .textWidthBasis = _args.textWidthBasis.value_or(def.textWidthBasis),
+                               .text = span});
   if (_args.semanticsLabel) {
     result = Semantics({.label = *_args.semanticsLabel, .child = ExcludeSemantics({.child = result})});
   }

@@ -1,5 +1,6 @@
 // Text on screen: the inherited default text style, RichText (a span tree in a paragraph box) and Text (a
-// string or a span tree in the default style, scaled by the screen's text scaler).
+// string or a span tree in the default style, scaled by the screen's text scaler). The app shell puts the
+// theme's body style at the top, so text without a colour of its own takes the theme's text colour.
 #pragma once
 
 #include <optional>
@@ -15,8 +16,8 @@ class DefaultTextStyle : public InheritedWidget {
  public:
   struct Args {
     Key key;
-    TextStyle style;
     std::optional<TextAlign> textAlign;
+    TextStyle style;
     bool softWrap = true;
     TextOverflow overflow = TextOverflow::clip;
     std::optional<int> maxLines;
@@ -36,15 +37,16 @@ class RichText : public LeafRenderObjectWidget {
  public:
   struct Args {
     Key key;
-    InlineSpanRef text;
     TextAlign textAlign = TextAlign::start;
     std::optional<TextDirection> textDirection;
+    TextScaler textScaler = TextScaler::noScaling();
     bool softWrap = true;
     TextOverflow overflow = TextOverflow::clip;
-    TextScaler textScaler = TextScaler::noScaling();
     std::optional<int> maxLines;
-    std::optional<std::string> locale;
     TextWidthBasis textWidthBasis = TextWidthBasis::parent;
+    std::optional<std::string> locale;
+    // What is shown: the span tree.
+    InlineSpanRef text;
   };
   explicit RichText(Args a) : LeafRenderObjectWidget(a.key), args(std::move(a)) {}
   Args args;
@@ -59,16 +61,17 @@ class Text : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    std::optional<TextStyle> style;
     std::optional<TextAlign> textAlign;
     std::optional<TextDirection> textDirection;
+    // Merged onto the default text style: unset fields (all of them for bare braces) take the default's.
+    TextStyle style;
+    std::optional<TextScaler> textScaler;
     std::optional<bool> softWrap;
     std::optional<TextOverflow> overflow;
-    std::optional<TextScaler> textScaler;
     std::optional<int> maxLines;
+    std::optional<TextWidthBasis> textWidthBasis;
     // Read by screen readers instead of the text.
     std::optional<std::string> semanticsLabel;
-    std::optional<TextWidthBasis> textWidthBasis;
   };
   explicit Text(std::string data);
   Text(std::string data, Args args);

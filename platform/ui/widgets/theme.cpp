@@ -9,8 +9,7 @@ TextTheme TextTheme::apply(const TextStyle::ApplyArgs& args) const {
 
 namespace {
 
-TextTheme baseTextTheme(Brightness brightness) {
-  Color text = brightness == Brightness::light ? Color(0xDD000000) : Color(0xFFFFFFFF);
+TextTheme baseTextTheme(Color text) {
   auto style = [text](double size, FontWeight weight) {
     TextStyle s;
     s.color = text;
@@ -26,21 +25,40 @@ TextStyle under(const TextStyle& base, const TextStyle& own) { return base.merge
 
 }  // namespace
 
-ThemeData ThemeData::light() { return ThemeData{}.resolved(); }
+ColorScheme ColorScheme::dark() {
+  return {.brightness = Brightness::dark,
+          .primary = Color(0xFF1E88E5),
+          .onPrimary = Color(0xFFFFFFFF),
+          .secondary = Color(0xFF03DAC6),
+          .onSecondary = Color(0xFF000000),
+          .background = Color(0xFF303030),
+          .onBackground = Color(0xFFFFFFFF),
+          .surface = Color(0xFF424242),
+          .onSurface = Color(0xFFFFFFFF),
+          .error = Color(0xFFCF6679),
+          .onError = Color(0xFF000000),
+          .outline = Color(0x1FFFFFFF)};
+}
 
-ThemeData ThemeData::dark() {
+ThemeData ThemeData::light() { return from(ColorScheme::light()); }
+
+ThemeData ThemeData::dark() { return from(ColorScheme::dark()); }
+
+ThemeData ThemeData::from(const ColorScheme& scheme, std::optional<std::string> fontFamily) {
   ThemeData d;
-  d.brightness = Brightness::dark;
-  d.primaryColor = Color(0xFF1E88E5);
-  d.scaffoldBackgroundColor = Color(0xFF303030);
-  d.canvasColor = Color(0xFF303030);
-  d.dividerColor = Color(0x1FFFFFFF);
+  d.brightness = scheme.brightness;
+  d.colorScheme = scheme;
+  d.primaryColor = scheme.primary;
+  d.scaffoldBackgroundColor = scheme.background;
+  d.canvasColor = scheme.background;
+  d.dividerColor = scheme.outline;
+  d.fontFamily = std::move(fontFamily);
   return d.resolved();
 }
 
 ThemeData ThemeData::resolved() const {
   ThemeData out = *this;
-  TextTheme base = baseTextTheme(brightness);
+  TextTheme base = baseTextTheme(colorScheme.onSurface);
   if (fontFamily) base = base.apply({.fontFamily = fontFamily});
   out.textTheme = {under(base.displayLarge, textTheme.displayLarge), under(base.headlineMedium, textTheme.headlineMedium),
                    under(base.titleMedium, textTheme.titleMedium),   under(base.bodyLarge, textTheme.bodyLarge),

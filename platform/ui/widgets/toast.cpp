@@ -3,16 +3,19 @@
 #include <stdexcept>
 
 #include "platform/ui/widgets/basic.h"
+#include "platform/ui/widgets/text.h"
 #include "platform/ui/widgets/transitions.h"
 
 namespace ui {
 
-WidgetRef SnackBar::build(BuildContext&) const {
+WidgetRef SnackBar::build(BuildContext& context) const {
+  // Light text on the dark bar, whatever the app's default text colour is.
+  WidgetRef content = DefaultTextStyle::merge(context, {.color = Color(0xFFFFFFFF)}, args.content);
   return Padding({.padding = args.margin,
                   .child = Semantics({.liveRegion = true,
                                       .child = DecoratedBox({.decoration = {.color = args.backgroundColor,
                                                                             .borderRadius = BorderRadius::circular(args.cornerRadius)},
-                                                             .child = Padding({.padding = args.padding, .child = args.content})})})});
+                                                             .child = Padding({.padding = args.padding, .child = content})})})});
 }
 
 void SnackBarController::close() {

@@ -90,7 +90,10 @@ class InlineSpan {
                                   bool includePlaceholders) const = 0;
 
  protected:
-  explicit InlineSpan(std::optional<TextStyle> style) : _style(std::move(style)) {}
+  // A style that sets nothing is no style: the span pushes nothing onto the enclosing one.
+  explicit InlineSpan(TextStyle style) {
+    if (!(style == TextStyle{})) _style = std::move(style);
+  }
 
  private:
   std::optional<TextStyle> _style;
@@ -101,7 +104,8 @@ class TextSpan : public InlineSpan {
   struct Args {
     // Designators in this order: .text, .style, .children, ...
     std::optional<std::string> text;
-    std::optional<TextStyle> style;
+    // Unset fields inherit from the enclosing span (bare braces work: .style = {.fontSize = 17}).
+    TextStyle style;
     std::vector<InlineSpanRef> children;
     // Receives taps on this span's own text (not its children's).
     std::shared_ptr<GestureRecognizer> recognizer;
@@ -143,7 +147,7 @@ class PlaceholderSpan : public InlineSpan {
   struct Args {
     PlaceholderAlignment alignment = PlaceholderAlignment::bottom;
     std::optional<TextBaseline> baseline;
-    std::optional<TextStyle> style;
+    TextStyle style;
   };
   explicit PlaceholderSpan(Args args) : InlineSpan(std::move(args.style)), _alignment(args.alignment), _baseline(args.baseline) {}
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/ui/testing/widget_tester.h"
+#include "test/platform/ui/golden_path.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/text.h"
 
@@ -13,9 +14,7 @@ namespace {
 using testing::WidgetTester;
 namespace find = testing::find;
 
-std::string goldenPath(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "goldens" / name).string();
-}
+using testing::goldenPath;
 
 WidgetRef goalCard() {
   return Container({

@@ -77,11 +77,11 @@ WidgetRef box(double w, double h, std::string label) { return SizedBox({.width =
 TEST(Scaffold, PlacesItsSlotsAndResizesTheBodyForTheKeyboard) {
   WidgetTester tester;
   auto scaffold = [](bool resize) {
-    return Scaffold({.appBar = box(375, 100, "bar"),
+    return Scaffold({.resizeToAvoidBottomInset = resize,
+                     .appBar = box(375, 100, "bar"),
                      .body = Text("body"),
                      .bottomNavigationBar = box(375, 80, "nav"),
-                     .floatingActionButton = box(56, 56, "fab"),
-                     .resizeToAvoidBottomInset = resize});
+                     .floatingActionButton = box(56, 56, "fab")});
   };
   tester.pumpWidget(scaffold(true));
   EXPECT_EQ(tester.getRect(find::text("bar")), Rect::fromLTWH(0, 0, 375, 100));
