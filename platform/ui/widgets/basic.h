@@ -591,7 +591,8 @@ class Positioned : public ParentDataWidget {
  public:
   struct Args {
     Key key;
-    std::optional<double> left, top, right, bottom, width, height;
+    std::optional<double> width, height;
+    std::optional<double> left, top, right, bottom;
     WidgetRef child;
   };
   explicit Positioned(Args a) : ParentDataWidget(std::move(a.key), std::move(a.child)), args(a) { args.child = nullptr; }

@@ -109,12 +109,12 @@ class AnimatedPositionedState final : public ImplicitlyAnimatedState<AnimatedPos
   }
   WidgetRef build(BuildContext&) override {
     double t = progress();
-    return Positioned({.left = _left.at(t),
+    return Positioned({.width = _width.at(t),
+                       .height = _height.at(t),
+                       .left = _left.at(t),
                        .top = _top.at(t),
                        .right = _right.at(t),
                        .bottom = _bottom.at(t),
-                       .width = _width.at(t),
-                       .height = _height.at(t),
                        .child = widget().args.child});
   }
 

@@ -149,7 +149,8 @@ class AnimatedPositioned : public StatefulWidget {
  public:
   struct Args {
     Key key;
-    std::optional<double> left, top, right, bottom, width, height;
+    std::optional<double> width, height;
+    std::optional<double> left, top, right, bottom;
     rt::Duration duration;
     CurveRef curve = Curves::linear;
     std::function<void()> onEnd;

@@ -330,7 +330,7 @@ WidgetRef PlatformPageRoute::buildTransitions(BuildContext&, AnimationRef<double
   auto in = Tween<Offset>::create(Offset(1, 0), Offset(0, 0))->animate(curved(animation));
   auto aside = Tween<Offset>::create(Offset(0, 0), Offset(-1.0 / 3.0, 0))->animate(curved(secondaryAnimation));
   WidgetRef page = Stack({.fit = StackFit::expand,
-                          .children = {std::move(child), Positioned({.left = 0, .top = 0, .bottom = 0, .width = kBackSwipeEdgeWidth,
+                          .children = {std::move(child), Positioned({.width = kBackSwipeEdgeWidth, .left = 0, .top = 0, .bottom = 0,
                                                                       .child = BackSwipeArea(std::static_pointer_cast<PlatformPageRoute>(shared_from_this()))})}});
   return SlideTransition({.position = aside, .child = SlideTransition({.position = in, .child = std::move(page)})});
 }

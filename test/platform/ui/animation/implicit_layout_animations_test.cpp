@@ -42,7 +42,7 @@ TEST(ImplicitLayoutAnimations, PaddingAlignAndPositionedMoveTheirChildHalfWay) {
        Offset((375 - 20) / 2.0, (812 - 20) / 2.0), Offset(355, 792)},
       {"positioned",
        [&](bool on) {
-         return Stack({.children = {AnimatedPositioned({.left = on ? 200.0 : 0.0, .top = 10, .width = on ? 40.0 : 20.0, .height = 20,
+         return Stack({.children = {AnimatedPositioned({.width = on ? 40.0 : 20.0, .height = 20, .left = on ? 200.0 : 0.0, .top = 10,
                                                         .duration = duration, .child = box()})}});
        },
        Offset(100, 10), Offset(200, 10)},

@@ -71,7 +71,7 @@ TEST(StackLayout, PositionedChildSitsAtItsEdges) {
                                              .child = SizedBox({.width = 200,
                                                                 .height = 100,
                                                                 .child = Stack({.children = {
-                                                                                    Positioned({.right = 10, .bottom = 10, .width = 20, .height = 20, .child = box("p")}),
+                                                                                    Positioned({.width = 20, .height = 20, .right = 10, .bottom = 10, .child = box("p")}),
                                                                                     Positioned({.left = 10, .top = 5, .right = 30, .child = box("stretched", std::nullopt, 8)}),
                                                                                     Align({.alignment = Alignment::center(), .child = box("centred", 40, 40)}),
                                                                                 }})})})}));
