@@ -21,13 +21,13 @@ constexpr int kRows = 10000;
 constexpr int kFrames = 120;
 
 WidgetRef list() {
-  return ListView::builder({.itemBuilder = [](BuildContext&, int i) -> WidgetRef {
+  return ListView::builder({.itemCount = kRows,
+                            .itemBuilder = [](BuildContext&, int i) -> WidgetRef {
                               return Container({.padding = EdgeInsets::symmetric({.vertical = 10, .horizontal = 16}),
                                                 .color = i % 2 ? Color(0xFFF4F6F7) : Color(0xFFFFFFFF),
                                                 .child = Text("Row " + std::to_string(i) + " of the list",
                                                               {.style = TextStyle{.color = Color(0xFF23292D), .fontSize = 14}})});
-                            },
-                            .itemCount = kRows});
+                            }});
 }
 
 void BM_FlingList120Frames(benchmark::State& state) {

@@ -39,7 +39,7 @@ WidgetRef column(GlobalKey<ItemState>* key) {
   Widgets items;
   for (int i = 0; i < 1000; ++i) items.push_back(Item(i == 500 && key ? Key(*key) : ValueKey(i), i));
   // Unbounded height, as a list's content would be; clipped to the screen.
-  return ClipRect({.child = OverflowBox({.alignment = Alignment::topCenter(), .maxHeight = kInfinity,
+  return ClipRect({.child = OverflowBox({.maxHeight = kInfinity, .alignment = Alignment::topCenter(),
                                           .child = Column({.mainAxisSize = MainAxisSize::min, .children = items})})});
 }
 

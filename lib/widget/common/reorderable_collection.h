@@ -104,9 +104,6 @@ class ReorderableCollection : public ui::ChangeNotifier, public std::enable_shar
     std::weak_ptr<ReorderableCollection> weak = weakSelf();
     return ui::LongPressDraggable<Spot>(
         {.data = spot,
-         .child = data.view,
-         .feedback = data.feedbackView ? data.feedbackView : data.view,
-         .childWhenDragging = origin(),
          .onDragStarted =
              [weak, spot] {
                if (auto self = weak.lock(); self && self->_args.onDragStarted) self->_args.onDragStarted(spot);
@@ -121,7 +118,10 @@ class ReorderableCollection : public ui::ChangeNotifier, public std::enable_shar
                if (!self) return;
                self->clearPending();
                if (self->_args.onDragEnd) self->_args.onDragEnd(d);
-             }},
+             },
+         .feedback = data.feedbackView ? data.feedbackView : data.view,
+         .childWhenDragging = origin(),
+         .child = data.view},
         kReorderLongPress);
   }
 
@@ -129,13 +129,7 @@ class ReorderableCollection : public ui::ChangeNotifier, public std::enable_shar
     std::weak_ptr<ReorderableCollection> weak = weakSelf();
     ui::WidgetRef empty = emptyPlace();
     return ui::DragTarget<Spot>(
-        {.builder = [spot, child, empty](ui::BuildContext&, const std::vector<Spot>& candidates,
-                                         const std::vector<std::any>&) -> ui::WidgetRef {
-           for (const auto& c : candidates)
-             if (c.value != spot.value) return empty;
-           return child;
-         },
-         .onWillAccept = [](const Spot&) { return true; },
+        {.onWillAccept = [](const Spot&) { return true; },
          .onAccept =
              [weak](const Spot&) {
                auto self = weak.lock();
@@ -157,7 +151,13 @@ class ReorderableCollection : public ui::ChangeNotifier, public std::enable_shar
                self->_preview = view;
                self->notifyListeners();
                if (self->_args.onHover) self->_args.onHover(dragged, spot);
-             }});
+             },
+         .builder = [spot, child, empty](ui::BuildContext&, const std::vector<Spot>& candidates,
+                                         const std::vector<std::any>&) -> ui::WidgetRef {
+           for (const auto& c : candidates)
+             if (c.value != spot.value) return empty;
+           return child;
+         }});
   }
 
   void clearPending() {

@@ -343,6 +343,8 @@ class BorderRadiusDirectional {
   constexpr bool operator==(const BorderRadiusDirectional&) const = default;
 };
 
+struct EdgeInsetsGeometry;
+
 // Insets on the four sides of a box.
 class EdgeInsets {
  public:
@@ -404,6 +406,7 @@ class EdgeInsets {
             lerpDouble(a.bottom, b.bottom, t)};
   }
   std::string toString() const;
+  constexpr operator EdgeInsetsGeometry() const;
 };
 
 // Start/end insets, resolved by text direction.
@@ -422,7 +425,28 @@ class EdgeInsetsDirectional {
                                    : EdgeInsets::fromLTRB(end, top, start, bottom);
   }
   constexpr bool operator==(const EdgeInsetsDirectional&) const = default;
+  constexpr operator EdgeInsetsGeometry() const;
 };
+
+// Insets in absolute terms (left/right), reading-direction terms (start/end), or both, which add up when
+// resolved against the text direction. An aggregate, so a widget argument of this type takes bare braces
+// (.padding = {.start = 16, .top = 8}) as well as an EdgeInsets or EdgeInsetsDirectional; all zero is "none".
+struct EdgeInsetsGeometry {
+  double left = 0, top = 0, right = 0, bottom = 0, start = 0, end = 0;
+
+  constexpr EdgeInsets resolve(TextDirection d) const {
+    return EdgeInsets::fromLTRB(left, top, right, bottom) + EdgeInsetsDirectional::fromSTEB(start, 0, end, 0).resolve(d);
+  }
+  constexpr double horizontal() const { return left + right + start + end; }
+  constexpr double vertical() const { return top + bottom; }
+  constexpr bool isZero() const { return *this == EdgeInsetsGeometry{}; }
+  constexpr bool operator==(const EdgeInsetsGeometry&) const = default;
+};
+
+constexpr EdgeInsets::operator EdgeInsetsGeometry() const { return {.left = left, .top = top, .right = right, .bottom = bottom}; }
+constexpr EdgeInsetsDirectional::operator EdgeInsetsGeometry() const {
+  return {.top = top, .bottom = bottom, .start = start, .end = end};
+}
 
 // A point in a box: (-1, -1) is the top left, (0, 0) the centre, (1, 1) the bottom right.
 class Alignment {

@@ -102,4 +102,13 @@ SweepGradient SweepGradient::withOpacity(double opacity) const {
   return g;
 }
 
+SweepGradient SweepGradient::lerp(const SweepGradient& a, const SweepGradient& b, double t) {
+  SweepGradient r;
+  r.center = Alignment::lerp(a.center, b.center, t);
+  r.startAngle = std::max(0.0, lerpDouble(a.startAngle, b.startAngle, t));
+  r.endAngle = std::max(0.0, lerpDouble(a.endAngle, b.endAngle, t));
+  r.transform = t < 0.5 ? a.transform : b.transform;
+  return lerpColors(a, b, t, r);
+}
+
 }  // namespace ui

@@ -61,6 +61,7 @@ struct SweepGradient {
 
   std::shared_ptr<const Shader> createShader(const Rect& rect, TextDirection direction = TextDirection::ltr) const;
   SweepGradient withOpacity(double opacity) const;
+  static SweepGradient lerp(const SweepGradient& a, const SweepGradient& b, double t);
   bool operator==(const SweepGradient&) const = default;
 };
 

@@ -15,14 +15,13 @@ bool BoxDecoration::hitTest(Size size, Offset position) const {
     return (position - c).distance() <= size.shortestSide() / 2;
   }
   Rect r = Offset() & size;
-  if (borderRadius && !borderRadius->isZero()) return borderRadius->toRRect(r).contains(position);
+  if (!borderRadius.isZero()) return borderRadius.toRRect(r).contains(position);
   return r.contains(position);
 }
 
 namespace {
 
-void paintBorder(Canvas& canvas, const Border& border, const Rect& rect, BoxShape shape,
-                 const std::optional<BorderRadius>& radius) {
+void paintBorder(Canvas& canvas, const Border& border, const Rect& rect, BoxShape shape, const BorderRadius& radius) {
   if (border.isUniform()) {
     const BorderSide& s = border.top;
     if (s.style == BorderStyle::none || s.width <= 0) return;
@@ -34,7 +33,7 @@ void paintBorder(Canvas& canvas, const Border& border, const Rect& rect, BoxShap
       canvas.drawCircle(rect.center(), (rect.shortestSide() - s.width) / 2, p);
       return;
     }
-    RRect outer = radius ? radius->toRRect(rect) : RRect::fromRect(rect);
+    RRect outer = radius.toRRect(rect);
     canvas.drawDRRect(outer, outer.deflate(s.width), p);
     return;
   }
@@ -58,7 +57,7 @@ void paintBorder(Canvas& canvas, const Border& border, const Rect& rect, BoxShap
 }  // namespace
 
 void BoxDecoration::paint(Canvas& canvas, const Rect& rect, TextDirection textDirection) const {
-  BorderRadius radius = borderRadius.value_or(BorderRadius::zero());
+  const BorderRadius& radius = borderRadius;
   for (const BoxShadow& s : boxShadow) {
     if (shape == BoxShape::circle) s.paintCircle(canvas, rect);
     else s.paint(canvas, rect, radius);
@@ -74,7 +73,56 @@ void BoxDecoration::paint(Canvas& canvas, const Rect& rect, TextDirection textDi
     else if (!radius.isZero()) canvas.drawRRect(radius.toRRect(rect), p);
     else canvas.drawRect(rect, p);
   }
-  if (border) paintBorder(canvas, *border, rect, shape, borderRadius);
+  paintBorder(canvas, border, rect, shape, borderRadius);
+}
+
+BorderSide BorderSide::lerp(const BorderSide& a, const BorderSide& b, double t) {
+  if (t == 0) return a;
+  if (t == 1) return b;
+  if (a.style == BorderStyle::none && b.style == BorderStyle::none) return a;
+  auto shown = [](const BorderSide& s, const BorderSide& other) {
+    return s.style == BorderStyle::none ? BorderSide{other.color.withAlpha(0), 0.0, BorderStyle::solid} : s;
+  };
+  BorderSide from = shown(a, b), to = shown(b, a);
+  return {Color::lerp(from.color, to.color, t), std::max(0.0, lerpDouble(from.width, to.width, t)), BorderStyle::solid};
+}
+
+Border Border::lerp(const Border& a, const Border& b, double t) {
+  return {BorderSide::lerp(a.top, b.top, t), BorderSide::lerp(a.right, b.right, t),
+          BorderSide::lerp(a.bottom, b.bottom, t), BorderSide::lerp(a.left, b.left, t)};
+}
+
+namespace {
+
+DecorationGradient withOpacity(const DecorationGradient& g, double opacity) {
+  return std::visit([opacity](const auto& kind) -> DecorationGradient { return kind.withOpacity(opacity); }, g);
+}
+
+std::optional<DecorationGradient> lerpGradient(const std::optional<DecorationGradient>& a,
+                                               const std::optional<DecorationGradient>& b, double t) {
+  if (!a && !b) return std::nullopt;
+  if (!a) return withOpacity(*b, t);
+  if (!b) return withOpacity(*a, 1.0 - t);
+  if (a->index() != b->index()) return t < 0.5 ? a : b;
+  return std::visit([&b, t](const auto& from) -> DecorationGradient {
+    using G = std::decay_t<decltype(from)>;
+    return G::lerp(from, std::get<G>(*b), t);
+  }, *a);
+}
+
+}  // namespace
+
+BoxDecoration BoxDecoration::lerp(const BoxDecoration& a, const BoxDecoration& b, double t) {
+  if (t == 0) return a;
+  if (t == 1) return b;
+  BoxDecoration r;
+  r.color = Color::lerp(a.color, b.color, t);
+  r.border = Border::lerp(a.border, b.border, t);
+  r.borderRadius = BorderRadius::lerp(a.borderRadius, b.borderRadius, t);
+  r.boxShadow = BoxShadow::lerpList(a.boxShadow, b.boxShadow, t);
+  r.gradient = lerpGradient(a.gradient, b.gradient, t);
+  r.shape = t < 0.5 ? a.shape : b.shape;
+  return r;
 }
 
 FittedSizes applyBoxFit(BoxFit fit, Size input, Size output) {

@@ -21,6 +21,8 @@ struct BorderSide {
 
   static constexpr BorderSide none() { return {Color(0xFF000000), 0.0, BorderStyle::none}; }
   bool operator==(const BorderSide&) const = default;
+  // A side with no style lerps as a transparent side of no width in the other side's colour.
+  static BorderSide lerp(const BorderSide& a, const BorderSide& b, double t);
 };
 
 struct Border {
@@ -38,26 +40,35 @@ struct Border {
   // The space the border takes on each side (what a decorated box pads its child by).
   EdgeInsets dimensions() const;
   bool operator==(const Border&) const = default;
+  static Border lerp(const Border& a, const Border& b, double t);
 };
 
 enum class BoxShape { rectangle, circle };
 
 using DecorationGradient = std::variant<LinearGradient, RadialGradient, SweepGradient>;
 
+// Every field has an "unset" value (no colour, a border of no sides, zero radius, no shadows, no gradient), so a
+// default BoxDecoration decorates nothing and stands for "no decoration" in widget arguments, which then take
+// bare braces: .decoration = {.color = c, .borderRadius = BorderRadius::circular(8)}.
 struct BoxDecoration {
   std::optional<Color> color;
-  std::optional<Border> border;
-  std::optional<BorderRadius> borderRadius;
+  Border border;
+  BorderRadius borderRadius;
   std::vector<BoxShadow> boxShadow;
+  // Named, as a variant takes no bare braces: .gradient = LinearGradient{.colors = {a, b}}.
   std::optional<DecorationGradient> gradient;
   BoxShape shape = BoxShape::rectangle;
 
-  EdgeInsets padding() const { return border ? border->dimensions() : EdgeInsets(); }
+  bool isEmpty() const { return *this == BoxDecoration{}; }
+  EdgeInsets padding() const { return border.dimensions(); }
   // Whether a point of a box of this size is inside the decorated shape.
   bool hitTest(Size size, Offset position) const;
   // Shadows, background, then border, for a box occupying `rect`.
   void paint(Canvas& canvas, const Rect& rect, TextDirection textDirection = TextDirection::ltr) const;
   bool operator==(const BoxDecoration&) const = default;
+  // Colour, gradient, border, corners and shadows each lerp (a missing colour, gradient or shadow fades in or
+  // out); the shape and gradients of different kinds switch half way.
+  static BoxDecoration lerp(const BoxDecoration& a, const BoxDecoration& b, double t);
 };
 
 enum class DecorationPosition { background, foreground };

@@ -1,5 +1,5 @@
-// Alignments and insets that may be given in absolute terms (left/right) or in reading-direction terms
-// (start/end), resolved against the text direction where they are used.
+// Alignments that may be given in absolute terms (left/right) or in reading-direction terms (start/end),
+// resolved against the text direction where they are used (insets do the same: EdgeInsetsGeometry).
 #pragma once
 
 #include "platform/ui/painting/geometry.h"
@@ -18,21 +18,6 @@ class AlignmentGeometry {
 
  private:
   double _x = 0, _start = 0, _y = 0;
-};
-
-class EdgeInsetsGeometry {
- public:
-  constexpr EdgeInsetsGeometry() = default;
-  constexpr EdgeInsetsGeometry(EdgeInsets e) : _abs(e) {}
-  constexpr EdgeInsetsGeometry(EdgeInsetsDirectional e) : _dir(e) {}
-  constexpr EdgeInsets resolve(TextDirection d) const { return _abs + _dir.resolve(d); }
-  constexpr double horizontal() const { return _abs.horizontal() + _dir.start + _dir.end; }
-  constexpr double vertical() const { return _abs.vertical() + _dir.top + _dir.bottom; }
-  constexpr bool operator==(const EdgeInsetsGeometry&) const = default;
-
- private:
-  EdgeInsets _abs;
-  EdgeInsetsDirectional _dir;
 };
 
 // How a clip is drawn: not at all, with hard edges, anti-aliased, or anti-aliased through a layer.

@@ -127,13 +127,14 @@ void Opacity::updateRenderObject(BuildContext&, RenderObject& ro) const {
 }
 
 Transform Transform::rotate(RotateArgs a) {
-  return Transform({.key = std::move(a.key), .transform = Matrix4::rotationZ(a.angle), .origin = a.origin,
-                    .alignment = a.alignment, .child = std::move(a.child)});
+  return Transform({.key = std::move(a.key), .origin = a.origin, .alignment = a.alignment,
+                    .transform = Matrix4::rotationZ(a.angle), .child = std::move(a.child)});
 }
 Transform Transform::scale(ScaleArgs a) {
   return Transform({.key = std::move(a.key),
+                    .alignment = a.alignment,
                     .transform = Matrix4::diagonal3Values(a.scaleX.value_or(a.scale), a.scaleY.value_or(a.scale), 1),
-                    .alignment = a.alignment, .child = std::move(a.child)});
+                    .child = std::move(a.child)});
 }
 Transform Transform::translate(TranslateArgs a) {
   return Transform({.key = std::move(a.key), .transform = Matrix4::translationValues(a.offset.dx, a.offset.dy),
@@ -334,8 +335,8 @@ Flex::Flex(Args a)
 
 namespace {
 Flex::Args flexArgs(Axis direction, FlexArgs a) {
-  return {std::move(a.key), direction, a.mainAxisAlignment, a.mainAxisSize, a.crossAxisAlignment, a.textDirection,
-          a.verticalDirection, a.textBaseline, a.clipBehavior, a.spacing, std::move(a.children)};
+  return {std::move(a.key), a.mainAxisSize, direction, a.mainAxisAlignment, a.crossAxisAlignment, a.textDirection,
+          a.verticalDirection, a.textBaseline, a.spacing, a.clipBehavior, std::move(a.children)};
 }
 }  // namespace
 
@@ -389,7 +390,7 @@ void Stack::updateRenderObject(BuildContext& c, RenderObject& ro) const {
 }
 
 IndexedStack::IndexedStack(Args a)
-    : Stack({.key = std::move(a.key), .alignment = a.alignment, .textDirection = a.textDirection, .fit = a.sizing,
+    : Stack({.key = std::move(a.key), .fit = a.sizing, .alignment = a.alignment, .textDirection = a.textDirection,
              .children = std::move(a.children)}) {
   index = a.index;
 }
@@ -431,7 +432,7 @@ class DecorationClipper final : public CustomClipper<Path> {
     Path p;
     Rect r = Offset() & size;
     if (decoration.shape == BoxShape::circle) p.addOval(Rect::fromCircle(r.center(), size.shortestSide() / 2));
-    else if (decoration.borderRadius) p.addRRect(decoration.borderRadius->toRRect(r));
+    else if (!decoration.borderRadius.isZero()) p.addRRect(decoration.borderRadius.toRRect(r));
     else p.addRect(r);
     return p;
   }
@@ -444,33 +445,30 @@ class DecorationClipper final : public CustomClipper<Path> {
 WidgetRef Container::build(BuildContext& context) const {
   const Args& a = args;
   WidgetRef current = a.child;
-  if (!current && (!a.constraints || !a.constraints->isTight())) {
+  if (!current && !a.constraints.isTight()) {
     current = LimitedBox({.maxWidth = 0, .maxHeight = 0, .child = ConstrainedBox({.constraints = BoxConstraints::expand()})});
   } else if (a.alignment) {
     current = Align({.alignment = *a.alignment, .child = current});
   }
-  EdgeInsetsGeometry padding = a.padding.value_or(EdgeInsetsGeometry());
-  if (a.decoration) {
+  bool decorated = !a.decoration.isEmpty();
+  EdgeInsetsGeometry padding = a.padding;
+  if (decorated) {
     // The border takes room from the child.
-    EdgeInsets resolved = padding.resolve(Directionality::of(context)) + a.decoration->padding();
-    padding = resolved;
+    padding = padding.resolve(Directionality::of(context)) + a.decoration.padding();
   }
-  if (!(padding == EdgeInsetsGeometry())) current = Padding({.padding = padding, .child = current});
+  if (!padding.isZero()) current = Padding({.padding = padding, .child = current});
   if (a.color) current = ColoredBox({.color = *a.color, .child = current});
-  if (a.clipBehavior != Clip::none && a.decoration) {
-    current = ClipPath({.clipper = std::make_shared<DecorationClipper>(*a.decoration), .clipBehavior = a.clipBehavior, .child = current});
+  if (a.clipBehavior != Clip::none && decorated) {
+    current = ClipPath({.clipper = std::make_shared<DecorationClipper>(a.decoration), .clipBehavior = a.clipBehavior, .child = current});
   }
-  if (a.decoration) current = DecoratedBox({.decoration = *a.decoration, .child = current});
-  if (a.foregroundDecoration)
-    current = DecoratedBox({.decoration = *a.foregroundDecoration, .position = DecorationPosition::foreground, .child = current});
-  std::optional<BoxConstraints> constraints = a.constraints;
-  if (a.width || a.height) {
-    BoxConstraints tight = BoxConstraints::tightFor({.width = a.width, .height = a.height});
-    constraints = constraints ? tight.enforce(*constraints) : tight;
-  }
-  if (constraints) current = ConstrainedBox({.constraints = *constraints, .child = current});
-  if (a.margin) current = Padding({.padding = *a.margin, .child = current});
-  if (a.transform) current = Transform({.transform = *a.transform, .alignment = a.transformAlignment, .child = current});
+  if (decorated) current = DecoratedBox({.decoration = a.decoration, .child = current});
+  if (!a.foregroundDecoration.isEmpty())
+    current = DecoratedBox({.decoration = a.foregroundDecoration, .position = DecorationPosition::foreground, .child = current});
+  BoxConstraints constraints = a.constraints;
+  if (a.width || a.height) constraints = BoxConstraints::tightFor({.width = a.width, .height = a.height}).enforce(constraints);
+  if (constraints != BoxConstraints()) current = ConstrainedBox({.constraints = constraints, .child = current});
+  if (!a.margin.isZero()) current = Padding({.padding = a.margin, .child = current});
+  if (a.transform) current = Transform({.alignment = a.transformAlignment, .transform = *a.transform, .child = current});
   return current;
 }
 

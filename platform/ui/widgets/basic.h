@@ -1,6 +1,20 @@
 // The basic widgets: boxes that size, pad, align, constrain, decorate, fade, transform, clip, paint, lay out in
 // rows, columns, stacks and wraps, take or refuse pointers, annotate semantics, and the container that
 // combines the common ones. Each takes one Args struct written with designated initializers.
+//
+// Every Args struct in the toolkit lists its fields in one order, so that designated initializers (which must
+// follow declaration order) can be written from memory:
+//   1. key
+//   2. size and constraints     width, height, constraints, extents, size factors, how children are sized
+//   3. alignment and spacing    alignment, axis and direction, padding, margin, spacing
+//   4. decoration and paint     colour, decoration, opacity, transform, fit, clip behaviour
+//   5. behaviour                what the widget works with and how: data, controllers, animations, physics,
+//                               durations and curves, flags, semantics
+//   6. callbacks                onTap, onChanged, ..., and builders of parts other than the child
+//   7. child or children last   child, children, or what stands for them: a builder, an item count then its
+//                               item builder, an image
+// Style and decoration fields (BoxDecoration, EdgeInsetsGeometry, BoxConstraints, ...) take bare braces; their
+// default value means "none".
 #pragma once
 
 #include <functional>
@@ -109,9 +123,9 @@ class Align : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
-    AlignmentGeometry alignment = Alignment::center();
     std::optional<double> widthFactor;
     std::optional<double> heightFactor;
+    AlignmentGeometry alignment = Alignment::center();
     WidgetRef child;
   };
   explicit Align(Args a)
@@ -137,9 +151,9 @@ class FractionallySizedBox : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
-    AlignmentGeometry alignment = Alignment::center();
     std::optional<double> widthFactor;
     std::optional<double> heightFactor;
+    AlignmentGeometry alignment = Alignment::center();
     WidgetRef child;
   };
   explicit FractionallySizedBox(Args a)
@@ -153,8 +167,8 @@ class OverflowBox : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
-    AlignmentGeometry alignment = Alignment::center();
     std::optional<double> minWidth, maxWidth, minHeight, maxHeight;
+    AlignmentGeometry alignment = Alignment::center();
     WidgetRef child;
   };
   explicit OverflowBox(Args a) : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), args(std::move(a)) {}
@@ -208,27 +222,27 @@ class Transform : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
-    Matrix4 transform;
     std::optional<Offset> origin;
     std::optional<Alignment> alignment;
+    Matrix4 transform;
     bool transformHitTests = true;
     WidgetRef child;
   };
   explicit Transform(Args a) : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), args(std::move(a)) {}
   struct RotateArgs {
     Key key;
-    double angle = 0;
     std::optional<Offset> origin;
     Alignment alignment = Alignment::center();
+    double angle = 0;
     WidgetRef child;
   };
   // Rotated clockwise by `angle` radians about the alignment point (the centre by default).
   static Transform rotate(RotateArgs a);
   struct ScaleArgs {
     Key key;
+    Alignment alignment = Alignment::center();
     double scale = 1;
     std::optional<double> scaleX, scaleY;
-    Alignment alignment = Alignment::center();
     WidgetRef child;
   };
   static Transform scale(ScaleArgs a);
@@ -246,8 +260,8 @@ class FittedBox : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
-    BoxFit fit = BoxFit::contain;
     Alignment alignment = Alignment::center();
+    BoxFit fit = BoxFit::contain;
     Clip clipBehavior = Clip::none;
     WidgetRef child;
   };
@@ -319,9 +333,9 @@ class CustomPaint : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
+    Size size;
     std::shared_ptr<CustomPainter> painter;
     std::shared_ptr<CustomPainter> foregroundPainter;
-    Size size;
     WidgetRef child;
   };
   explicit CustomPaint(Args a)
@@ -434,12 +448,12 @@ class Listener : public SingleChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
+    HitTestBehavior behavior = HitTestBehavior::deferToChild;
     PointerEventListener onPointerDown;
     PointerEventListener onPointerMove;
     PointerEventListener onPointerUp;
     PointerEventListener onPointerCancel;
     PointerEventListener onPointerHover;
-    HitTestBehavior behavior = HitTestBehavior::deferToChild;
     WidgetRef child;
   };
   explicit Listener(Args a) : SingleChildRenderObjectWidget(std::move(a.key), std::move(a.child)), args(std::move(a)) {}
@@ -453,15 +467,15 @@ class Flex : public MultiChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
+    MainAxisSize mainAxisSize = MainAxisSize::max;
     Axis direction = Axis::horizontal;
     MainAxisAlignment mainAxisAlignment = MainAxisAlignment::start;
-    MainAxisSize mainAxisSize = MainAxisSize::max;
     CrossAxisAlignment crossAxisAlignment = CrossAxisAlignment::center;
     std::optional<TextDirection> textDirection;
     VerticalDirection verticalDirection = VerticalDirection::down;
     std::optional<TextBaseline> textBaseline;
-    Clip clipBehavior = Clip::none;
     double spacing = 0;
+    Clip clipBehavior = Clip::none;
     Widgets children;
   };
   explicit Flex(Args a);
@@ -479,14 +493,14 @@ class Flex : public MultiChildRenderObjectWidget {
 
 struct FlexArgs {
   Key key;
-  MainAxisAlignment mainAxisAlignment = MainAxisAlignment::start;
   MainAxisSize mainAxisSize = MainAxisSize::max;
+  MainAxisAlignment mainAxisAlignment = MainAxisAlignment::start;
   CrossAxisAlignment crossAxisAlignment = CrossAxisAlignment::center;
   std::optional<TextDirection> textDirection;
   VerticalDirection verticalDirection = VerticalDirection::down;
   std::optional<TextBaseline> textBaseline;
-  Clip clipBehavior = Clip::none;
   double spacing = 0;
+  Clip clipBehavior = Clip::none;
   Widgets children;
 };
 
@@ -543,9 +557,9 @@ class Stack : public MultiChildRenderObjectWidget {
  public:
   struct Args {
     Key key;
+    StackFit fit = StackFit::loose;
     AlignmentGeometry alignment = AlignmentDirectional::topStart();
     std::optional<TextDirection> textDirection;
-    StackFit fit = StackFit::loose;
     Clip clipBehavior = Clip::hardEdge;
     Widgets children;
   };
@@ -564,9 +578,9 @@ class IndexedStack : public Stack {
  public:
   struct Args {
     Key key;
+    StackFit sizing = StackFit::loose;
     AlignmentGeometry alignment = AlignmentDirectional::topStart();
     std::optional<TextDirection> textDirection;
-    StackFit sizing = StackFit::loose;
     int index = 0;
     Widgets children;
   };
@@ -577,7 +591,8 @@ class Positioned : public ParentDataWidget {
  public:
   struct Args {
     Key key;
-    std::optional<double> left, top, right, bottom, width, height;
+    std::optional<double> width, height;
+    std::optional<double> left, top, right, bottom;
     WidgetRef child;
   };
   explicit Positioned(Args a) : ParentDataWidget(std::move(a.key), std::move(a.child)), args(a) { args.child = nullptr; }
@@ -628,15 +643,15 @@ class Container : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    std::optional<AlignmentGeometry> alignment;
-    std::optional<EdgeInsetsGeometry> padding;
-    std::optional<Color> color;
-    std::optional<BoxDecoration> decoration;
-    std::optional<BoxDecoration> foregroundDecoration;
     std::optional<double> width;
     std::optional<double> height;
-    std::optional<BoxConstraints> constraints;
-    std::optional<EdgeInsetsGeometry> margin;
+    BoxConstraints constraints;
+    std::optional<AlignmentGeometry> alignment;
+    EdgeInsetsGeometry padding;
+    EdgeInsetsGeometry margin;
+    std::optional<Color> color;
+    BoxDecoration decoration;
+    BoxDecoration foregroundDecoration;
     std::optional<Matrix4> transform;
     std::optional<Alignment> transformAlignment;
     Clip clipBehavior = Clip::none;
@@ -653,12 +668,12 @@ class Visibility : public StatelessWidget {
   struct Args {
     Key key;
     bool visible = true;
-    WidgetRef replacement;
     bool maintainState = false;
     bool maintainAnimation = false;
     bool maintainSize = false;
     bool maintainSemantics = false;
     bool maintainInteractivity = false;
+    WidgetRef replacement;
     WidgetRef child;
   };
   explicit Visibility(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

@@ -17,13 +17,13 @@ inline constexpr Color kDefaultBarrierColor = Color(0x8A000000);
 class DialogRoute : public PopupRoute {
  public:
   struct Args {
-    WidgetBuilder builder;
-    bool barrierDismissible = true;
     std::optional<Color> barrierColor = kDefaultBarrierColor;
+    bool barrierDismissible = true;
     // Keeps the page clear of the notch and home indicator.
     bool useSafeArea = true;
     RouteSettings settings;
     rt::Duration transitionDuration = rt::Duration::milliseconds(150);
+    WidgetBuilder builder;
   };
   explicit DialogRoute(Args a) : PopupRoute(a.settings), _args(std::move(a)) {}
   static std::shared_ptr<DialogRoute> create(Args a) { return std::make_shared<DialogRoute>(std::move(a)); }
@@ -38,25 +38,11 @@ class DialogRoute : public PopupRoute {
   Args _args;
 };
 
-struct ShowDialogArgs {
-  WidgetBuilder builder;
-  bool barrierDismissible = true;
-  std::optional<Color> barrierColor = kDefaultBarrierColor;
-  bool useSafeArea = true;
-  // Over everything (the app's navigator), not just the nearest nested navigator.
-  bool useRootNavigator = true;
-  RouteSettings routeSettings;
-};
-
-// Pushes a dialog route; the future gives what the dialog was popped with (nothing after a barrier tap).
+// Pushes a dialog route, by default over everything (the app's navigator), not just the nearest nested
+// navigator; the future gives what the dialog was popped with (nothing after a barrier tap).
 template <class T = std::any>
-rt::Future<std::optional<T>> showDialog(BuildContext& context, ShowDialogArgs a) {
-  return Navigator::of(context, a.useRootNavigator)
-      .push<T>(DialogRoute::create({.builder = std::move(a.builder),
-                                    .barrierDismissible = a.barrierDismissible,
-                                    .barrierColor = a.barrierColor,
-                                    .useSafeArea = a.useSafeArea,
-                                    .settings = std::move(a.routeSettings)}));
+rt::Future<std::optional<T>> showDialog(BuildContext& context, DialogRoute::Args a, UseNavigator on = UseNavigator::root) {
+  return Navigator::of(context, on == UseNavigator::root).push<T>(DialogRoute::create(std::move(a)));
 }
 
 // A rounded card centred on the screen, kept clear of its edges and of the keyboard.
@@ -64,10 +50,10 @@ class Dialog : public StatelessWidget {
  public:
   struct Args {
     Key key;
+    double minWidth = 280;
+    EdgeInsets insetPadding = EdgeInsets::symmetric({.vertical = 24, .horizontal = 40});
     Color backgroundColor = Color(0xFFFFFFFF);
     double cornerRadius = 28;
-    EdgeInsets insetPadding = EdgeInsets::symmetric({.vertical = 24, .horizontal = 40});
-    double minWidth = 280;
     WidgetRef child;
   };
   explicit Dialog(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

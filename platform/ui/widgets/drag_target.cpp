@@ -380,10 +380,10 @@ class RawDraggableState final : public StateOf<RawDraggable> {
   WidgetRef build(BuildContext&) override {
     const auto& a = widget().args;
     WidgetRef shown = _avatar && a.childWhenDragging ? a.childWhenDragging : a.child;
-    return Listener({.onPointerDown = guard([this](const PointerEvent& e) {
+    return Listener({.behavior = HitTestBehavior::deferToChild,
+                     .onPointerDown = guard([this](const PointerEvent& e) {
                        if (widget().args.maxSimultaneousDrags > 0) _recognizer->addPointer(e);
                      }),
-                     .behavior = HitTestBehavior::deferToChild,
                      .child = shown});
   }
 

@@ -69,11 +69,6 @@ class DragLayerState : public StateOf<DragLayer> {
 struct RawDraggableArgs {
   Key key;
   std::any data;
-  WidgetRef child;
-  // Drawn under the finger; the child when absent.
-  WidgetRef feedback;
-  // Shown in the child's place while it is dragged; the child when absent.
-  WidgetRef childWhenDragging;
   // None: the drag starts as soon as the pointer wins (at once when nothing else wants it, or past the
   // slop). A delay: only after the pointer stayed down that long without moving past the slop.
   std::optional<rt::Duration> delay;
@@ -85,6 +80,11 @@ struct RawDraggableArgs {
   // After a drop a target accepted, and after one no target took (or a cancelled pointer).
   std::function<void()> onDragCompleted;
   std::function<void(Velocity, Offset)> onDraggableCanceled;
+  // Drawn under the finger; the child when absent.
+  WidgetRef feedback;
+  // Shown in the child's place while it is dragged; the child when absent.
+  WidgetRef childWhenDragging;
+  WidgetRef child;
 };
 
 class RawDraggable : public StatefulWidget {
@@ -96,14 +96,14 @@ class RawDraggable : public StatefulWidget {
 
 struct RawDragTargetArgs {
   Key key;
-  // candidates: the data of drags over the target that it would take; rejected: those it would not.
-  std::function<WidgetRef(BuildContext&, const std::vector<std::any>& candidates, const std::vector<std::any>& rejected)> builder;
   // Asked when a drag enters; absent: every drag is taken.
   std::function<bool(const std::any&)> onWillAccept;
   std::function<void(const std::any&)> onAccept;
   std::function<void(const std::any&)> onLeave;
   // After entering and at every move over the target, with the feedback's global top-left corner.
   std::function<void(const std::any&, Offset)> onMove;
+  // candidates: the data of drags over the target that it would take; rejected: those it would not.
+  std::function<WidgetRef(BuildContext&, const std::vector<std::any>& candidates, const std::vector<std::any>& rejected)> builder;
 };
 
 class RawDragTarget : public StatefulWidget {
@@ -121,29 +121,29 @@ class Draggable : public RawDraggable {
   struct Args {
     Key key;
     T data{};
-    WidgetRef child;
-    WidgetRef feedback;
-    WidgetRef childWhenDragging;
     int maxSimultaneousDrags = 1;
     std::function<void()> onDragStarted;
     std::function<void(const DragUpdateDetails&)> onDragUpdate;
     std::function<void(const DraggableDetails&)> onDragEnd;
     std::function<void()> onDragCompleted;
     std::function<void(Velocity, Offset)> onDraggableCanceled;
+    WidgetRef feedback;
+    WidgetRef childWhenDragging;
+    WidgetRef child;
   };
   explicit Draggable(Args a, std::optional<rt::Duration> delay = std::nullopt)
       : RawDraggable(RawDraggableArgs{.key = std::move(a.key),
                                       .data = std::any(std::move(a.data)),
-                                      .child = std::move(a.child),
-                                      .feedback = std::move(a.feedback),
-                                      .childWhenDragging = std::move(a.childWhenDragging),
                                       .delay = delay,
                                       .maxSimultaneousDrags = a.maxSimultaneousDrags,
                                       .onDragStarted = std::move(a.onDragStarted),
                                       .onDragUpdate = std::move(a.onDragUpdate),
                                       .onDragEnd = std::move(a.onDragEnd),
                                       .onDragCompleted = std::move(a.onDragCompleted),
-                                      .onDraggableCanceled = std::move(a.onDraggableCanceled)}) {}
+                                      .onDraggableCanceled = std::move(a.onDraggableCanceled),
+                                      .feedback = std::move(a.feedback),
+                                      .childWhenDragging = std::move(a.childWhenDragging),
+                                      .child = std::move(a.child)}) {}
 };
 
 // A draggable that starts after a long press (500 ms unless given).
@@ -159,11 +159,11 @@ class DragTarget : public RawDragTarget {
  public:
   struct Args {
     Key key;
-    std::function<WidgetRef(BuildContext&, const std::vector<T>& candidates, const std::vector<std::any>& rejected)> builder;
     std::function<bool(const T&)> onWillAccept;
     std::function<void(const T&)> onAccept;
     std::function<void(const T&)> onLeave;
     std::function<void(const T&, Offset)> onMove;
+    std::function<WidgetRef(BuildContext&, const std::vector<T>& candidates, const std::vector<std::any>& rejected)> builder;
   };
   explicit DragTarget(Args a) : RawDragTarget(raw(std::move(a))) {}
 

@@ -21,8 +21,8 @@ class GestureDetectorState final : public StateOf<GestureDetector> {
   WidgetRef build(BuildContext&) override {
     const auto& a = widget().args;
     HitTestBehavior behavior = a.behavior.value_or(a.child ? HitTestBehavior::deferToChild : HitTestBehavior::translucent);
-    WidgetRef result = Listener({.onPointerDown = guard([this](const PointerEvent& e) { handleDown(e); }),
-                                 .behavior = behavior,
+    WidgetRef result = Listener({.behavior = behavior,
+                                 .onPointerDown = guard([this](const PointerEvent& e) { handleDown(e); }),
                                  .child = a.child});
     if (!a.excludeFromSemantics && (a.onTap || a.onLongPress)) {
       result = Semantics({.container = false, .onTap = a.onTap, .onLongPress = a.onLongPress, .child = result});

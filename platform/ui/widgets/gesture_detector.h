@@ -17,6 +17,10 @@ class GestureDetector : public StatefulWidget {
  public:
   struct Args {
     Key key;
+    DragStartBehavior dragStartBehavior = DragStartBehavior::start;
+    // Default: defer to the child when there is one, otherwise take hits across the whole box (translucent).
+    std::optional<HitTestBehavior> behavior;
+    bool excludeFromSemantics = false;
     std::function<void(const TapDownDetails&)> onTapDown;
     std::function<void(const TapUpDetails&)> onTapUp;
     std::function<void()> onTap;
@@ -43,10 +47,6 @@ class GestureDetector : public StatefulWidget {
     std::function<void(const DragUpdateDetails&)> onPanUpdate;
     std::function<void(const DragEndDetails&)> onPanEnd;
     std::function<void()> onPanCancel;
-    DragStartBehavior dragStartBehavior = DragStartBehavior::start;
-    // Default: defer to the child when there is one, otherwise take hits across the whole box (translucent).
-    std::optional<HitTestBehavior> behavior;
-    bool excludeFromSemantics = false;
     WidgetRef child;
   };
   explicit GestureDetector(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

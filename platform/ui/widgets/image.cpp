@@ -61,15 +61,15 @@ class ImageState final : public StateOf<ImageWidget> {
   }
   WidgetRef build(BuildContext&) override {
     const auto& a = widget().args;
-    WidgetRef image = RawImage({.image = _resolved.image,
-                                .scale = _resolved.scale,
-                                .width = a.width,
+    WidgetRef image = RawImage({.width = a.width,
                                 .height = a.height,
+                                .alignment = a.alignment,
                                 .color = a.color,
                                 .colorBlendMode = a.colorBlendMode,
                                 .fit = a.fit,
-                                .alignment = a.alignment,
-                                .filterQuality = a.filterQuality});
+                                .filterQuality = a.filterQuality,
+                                .scale = _resolved.scale,
+                                .image = _resolved.image});
     if (a.excludeFromSemantics) return image;
     return Semantics({.label = a.semanticLabel, .image = true, .container = a.semanticLabel.has_value(), .child = image});
   }

@@ -17,14 +17,14 @@ class RawImage : public LeafRenderObjectWidget {
  public:
   struct Args {
     Key key;
-    Image image;
-    double scale = 1.0;
     std::optional<double> width, height;
+    Alignment alignment = Alignment::center();
     std::optional<Color> color;
     BlendMode colorBlendMode = BlendMode::srcIn;
     std::optional<BoxFit> fit;
-    Alignment alignment = Alignment::center();
     FilterQuality filterQuality = FilterQuality::medium;
+    double scale = 1.0;
+    Image image;
   };
   explicit RawImage(Args a) : LeafRenderObjectWidget(a.key), args(std::move(a)) {}
   Args args;
@@ -36,16 +36,16 @@ class ImageWidget : public StatefulWidget {
  public:
   struct Args {
     Key key;
-    std::shared_ptr<const ImageProvider> image;
     std::optional<double> width, height;
+    Alignment alignment = Alignment::center();
     std::optional<Color> color;
     BlendMode colorBlendMode = BlendMode::srcIn;
     // Unset: scale down to fit, never up.
     std::optional<BoxFit> fit;
-    Alignment alignment = Alignment::center();
     FilterQuality filterQuality = FilterQuality::medium;
     std::optional<std::string> semanticLabel;
     bool excludeFromSemantics = false;
+    std::shared_ptr<const ImageProvider> image;
   };
   explicit ImageWidget(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   // `a.image` is replaced by the source named here.

@@ -22,50 +22,41 @@ class AnimatedContainerState final : public ImplicitlyAnimatedState<AnimatedCont
   bool retarget(double t) override {
     const auto& a = widget().args;
     TextDirection dir = Directionality::of(context());
-    auto resolve = [dir](const std::optional<EdgeInsetsGeometry>& e) -> std::optional<EdgeInsets> {
-      if (!e) return std::nullopt;
-      return e->resolve(dir);
-    };
     std::optional<Alignment> alignment;
     if (a.alignment) alignment = a.alignment->resolve(dir);
     bool changed = false;
-    changed |= _color.retarget(a.color, t);
     changed |= _width.retarget(a.width, t);
     changed |= _height.retarget(a.height, t);
-    changed |= _padding.retarget(resolve(a.padding), t);
-    changed |= _margin.retarget(resolve(a.margin), t);
     changed |= _alignment.retarget(alignment, t);
-    changed |= _decorationColor.retarget(a.decoration ? a.decoration->color : std::nullopt, t);
+    changed |= _padding.retarget(a.padding.resolve(dir), t);
+    changed |= _margin.retarget(a.margin.resolve(dir), t);
+    changed |= _color.retarget(a.color, t);
+    changed |= _decoration.retarget(a.decoration, t);
     return changed;
   }
 
   WidgetRef build(BuildContext&) override {
     const auto& a = widget().args;
     double t = progress();
-    std::optional<BoxDecoration> decoration = a.decoration;
-    if (decoration) decoration->color = _decorationColor.at(t);
     std::optional<AlignmentGeometry> alignment;
     if (auto al = _alignment.at(t)) alignment = AlignmentGeometry(*al);
-    std::optional<EdgeInsetsGeometry> padding, margin;
-    if (auto p = _padding.at(t)) padding = EdgeInsetsGeometry(*p);
-    if (auto m = _margin.at(t)) margin = EdgeInsetsGeometry(*m);
-    return Container({.alignment = alignment,
-                      .padding = padding,
-                      .color = _color.at(t),
-                      .decoration = decoration,
-                      .width = _width.at(t),
+    return Container({.width = _width.at(t),
                       .height = _height.at(t),
-                      .margin = margin,
+                      .alignment = alignment,
+                      .padding = *_padding.at(t),
+                      .margin = *_margin.at(t),
+                      .color = _color.at(t),
+                      .decoration = *_decoration.at(t),
                       .clipBehavior = a.clipBehavior,
                       .child = a.child});
   }
 
  private:
-  ImplicitTween<Color> _color;
   ImplicitTween<double> _width, _height;
-  ImplicitTween<EdgeInsets> _padding, _margin;
   ImplicitTween<Alignment> _alignment;
-  ImplicitTween<Color> _decorationColor;
+  ImplicitTween<EdgeInsets> _padding, _margin;
+  ImplicitTween<Color> _color;
+  ImplicitTween<BoxDecoration> _decoration;
 };
 
 class AnimatedPaddingState final : public ImplicitlyAnimatedState<AnimatedPadding> {
@@ -92,9 +83,9 @@ class AnimatedAlignState final : public ImplicitlyAnimatedState<AnimatedAlign> {
   }
   WidgetRef build(BuildContext&) override {
     double t = progress();
-    return Align({.alignment = AlignmentGeometry(_alignment.at(t).value_or(Alignment::center())),
-                  .widthFactor = _widthFactor.at(t),
+    return Align({.widthFactor = _widthFactor.at(t),
                   .heightFactor = _heightFactor.at(t),
+                  .alignment = AlignmentGeometry(_alignment.at(t).value_or(Alignment::center())),
                   .child = widget().args.child});
   }
 
@@ -118,12 +109,12 @@ class AnimatedPositionedState final : public ImplicitlyAnimatedState<AnimatedPos
   }
   WidgetRef build(BuildContext&) override {
     double t = progress();
-    return Positioned({.left = _left.at(t),
+    return Positioned({.width = _width.at(t),
+                       .height = _height.at(t),
+                       .left = _left.at(t),
                        .top = _top.at(t),
                        .right = _right.at(t),
                        .bottom = _bottom.at(t),
-                       .width = _width.at(t),
-                       .height = _height.at(t),
                        .child = widget().args.child});
   }
 

@@ -86,19 +86,19 @@ class AnimatedOpacity : public StatefulWidget {
   std::shared_ptr<State> createState() const override;
 };
 
-// A container whose colour, size, padding, margin, alignment and decoration colour animate; the rest of a new
-// decoration (border, radius, shadows, gradient) applies at once.
+// A container whose size, alignment, padding, margin, colour and decoration (colour, gradient, border, corners,
+// shadows) animate.
 class AnimatedContainer : public StatefulWidget {
  public:
   struct Args {
     Key key;
-    std::optional<AlignmentGeometry> alignment;
-    std::optional<EdgeInsetsGeometry> padding;
-    std::optional<Color> color;
-    std::optional<BoxDecoration> decoration;
     std::optional<double> width;
     std::optional<double> height;
-    std::optional<EdgeInsetsGeometry> margin;
+    std::optional<AlignmentGeometry> alignment;
+    EdgeInsetsGeometry padding;
+    EdgeInsetsGeometry margin;
+    std::optional<Color> color;
+    BoxDecoration decoration;
     Clip clipBehavior = Clip::none;
     rt::Duration duration;
     CurveRef curve = Curves::linear;
@@ -131,9 +131,9 @@ class AnimatedAlign : public StatefulWidget {
  public:
   struct Args {
     Key key;
-    AlignmentGeometry alignment = Alignment::center();
     std::optional<double> widthFactor;
     std::optional<double> heightFactor;
+    AlignmentGeometry alignment = Alignment::center();
     rt::Duration duration;
     CurveRef curve = Curves::linear;
     std::function<void()> onEnd;
@@ -149,7 +149,8 @@ class AnimatedPositioned : public StatefulWidget {
  public:
   struct Args {
     Key key;
-    std::optional<double> left, top, right, bottom, width, height;
+    std::optional<double> width, height;
+    std::optional<double> left, top, right, bottom;
     rt::Duration duration;
     CurveRef curve = Curves::linear;
     std::function<void()> onEnd;
@@ -168,13 +169,13 @@ class AnimatedCrossFade : public StatefulWidget {
  public:
   struct Args {
     Key key;
-    WidgetRef firstChild;
-    WidgetRef secondChild;
     CrossFadeState crossFadeState = CrossFadeState::showFirst;
     rt::Duration duration;
     std::optional<rt::Duration> reverseDuration;
     CurveRef firstCurve = Curves::linear;
     CurveRef secondCurve = Curves::linear;
+    WidgetRef firstChild;
+    WidgetRef secondChild;
   };
   explicit AnimatedCrossFade(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;

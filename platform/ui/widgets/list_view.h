@@ -111,16 +111,16 @@ class RenderListViewport final : public RenderViewportBase, public ContainerRend
 class ListViewport : public RenderObjectWidget {
  public:
   struct Args {
+    bool shrinkWrap = false;
     Axis axis = Axis::vertical;
     bool reverse = false;
-    ScrollPosition* position = nullptr;
-    IndexedWidgetBuilder builder;
-    std::optional<int> childCount;
-    ListLayout layout;
-    double cacheExtent = kDefaultCacheExtent;
-    bool shrinkWrap = false;
     EdgeInsets padding;
     Clip clipBehavior = Clip::hardEdge;
+    ScrollPosition* position = nullptr;
+    ListLayout layout;
+    double cacheExtent = kDefaultCacheExtent;
+    std::optional<int> childCount;
+    IndexedWidgetBuilder builder;
     // The items of a list, grid or page view: `itemBuilder` (with `itemCount`) when given, else `children`.
     void setItems(const IndexedWidgetBuilder& itemBuilder, std::optional<int> itemCount, const Widgets& children);
   };
@@ -167,22 +167,22 @@ class ListView : public StatelessWidget {
  public:
   struct Args {
     Key key;
+    // Sizes the list to its content along the axis (builds every child).
+    bool shrinkWrap = false;
+    std::optional<double> itemExtent;
     Axis scrollDirection = Axis::vertical;
     // Item 0 at the bottom (or right) edge, later items above (or to the left).
     bool reverse = false;
+    EdgeInsets padding;
+    Clip clipBehavior = Clip::hardEdge;
     ScrollControllerRef controller;
     ScrollPhysicsRef physics;
-    // Sizes the list to its content along the axis (builds every child).
-    bool shrinkWrap = false;
-    EdgeInsets padding;
-    std::optional<double> itemExtent;
     double cacheExtent = kDefaultCacheExtent;
-    Clip clipBehavior = Clip::hardEdge;
-    Widgets children;
-    IndexedWidgetBuilder itemBuilder;
     std::optional<int> itemCount;
+    IndexedWidgetBuilder itemBuilder;
     // For `separated`: built between two items.
     IndexedWidgetBuilder separatorBuilder;
+    Widgets children;
   };
   explicit ListView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   static ListView builder(Args a) { return ListView(std::move(a)); }
@@ -196,24 +196,24 @@ class GridView : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    Axis scrollDirection = Axis::vertical;
-    bool reverse = false;
-    ScrollControllerRef controller;
-    ScrollPhysicsRef physics;
     bool shrinkWrap = false;
-    EdgeInsets padding;
     // `count`: this many columns; `extent`: columns no wider than maxCrossAxisExtent.
     int crossAxisCount = 2;
     std::optional<double> maxCrossAxisExtent;
-    double mainAxisSpacing = 0;
-    double crossAxisSpacing = 0;
     double childAspectRatio = 1.0;
     std::optional<double> mainAxisExtent;
-    double cacheExtent = kDefaultCacheExtent;
+    Axis scrollDirection = Axis::vertical;
+    bool reverse = false;
+    EdgeInsets padding;
+    double mainAxisSpacing = 0;
+    double crossAxisSpacing = 0;
     Clip clipBehavior = Clip::hardEdge;
-    Widgets children;
-    IndexedWidgetBuilder itemBuilder;
+    ScrollControllerRef controller;
+    ScrollPhysicsRef physics;
+    double cacheExtent = kDefaultCacheExtent;
     std::optional<int> itemCount;
+    IndexedWidgetBuilder itemBuilder;
+    Widgets children;
   };
   explicit GridView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   static GridView count(Args a) { return GridView(std::move(a)); }

@@ -32,20 +32,19 @@ class BottomSheetPageState final : public StateOf<BottomSheetPage> {
                                .child = sheet});
     }
     AnimationRef<double> animation = route->animation();
-    std::optional<BoxConstraints> extra = a.constraints;
+    BoxConstraints extra = a.constraints;
     bool scrollControlled = a.isScrollControlled;
     double ratio = a.scrollControlDisabledMaxHeightRatio;
     WidgetRef page = LayoutBuilder({.builder = [sheet, animation, extra, scrollControlled, ratio](BuildContext&, const BoxConstraints& c) -> WidgetRef {
       // As wide as the page (or the width limit), as tall as its content up to the height limit.
-      double width = std::min(c.maxWidth, extra ? extra->maxWidth : kInfinity);
-      double maxHeight = scrollControlled ? c.maxHeight : c.maxHeight * ratio;
-      if (extra) maxHeight = std::min(maxHeight, extra->maxHeight);
+      double width = std::min(c.maxWidth, extra.maxWidth);
+      double maxHeight = std::min(scrollControlled ? c.maxHeight : c.maxHeight * ratio, extra.maxHeight);
       WidgetRef sized = ConstrainedBox({.constraints = BoxConstraints{width, width, 0, maxHeight}, .child = sheet});
       return Align({.alignment = Alignment::bottomCenter(),
                     .child = AnimatedBuilder({.animation = animation,
                                               .builder = [animation](BuildContext&, const WidgetRef& child) -> WidgetRef {
-                                                return Align({.alignment = Alignment::topCenter(),
-                                                              .heightFactor = std::max(0.0, animation->value()),
+                                                return Align({.heightFactor = std::max(0.0, animation->value()),
+                                                              .alignment = Alignment::topCenter(),
                                                               .child = child});
                                               },
                                               .child = sized})});

@@ -21,23 +21,23 @@ inline constexpr double kBottomSheetCloseProgressThreshold = 0.5;
 class ModalBottomSheetRoute : public PopupRoute {
  public:
   struct Args {
-    WidgetBuilder builder;
     // The sheet may take the full height (for sheets that scroll); otherwise at most the ratio below.
     bool isScrollControlled = false;
     double scrollControlDisabledMaxHeightRatio = 9.0 / 16.0;
     // Further limits (a maximum width): the sheet is centred when narrower than the screen.
-    std::optional<BoxConstraints> constraints;
+    BoxConstraints constraints;
+    std::optional<Color> barrierColor = kDefaultBarrierColor;
+    std::optional<Color> backgroundColor;
     // A barrier tap closes the sheet.
     bool isDismissible = true;
     // Dragging the sheet down closes it.
     bool enableDrag = true;
-    std::optional<Color> barrierColor = kDefaultBarrierColor;
-    std::optional<Color> backgroundColor;
     // Keeps the sheet below the notch.
     bool useSafeArea = false;
     RouteSettings settings;
     rt::Duration transitionDuration = rt::Duration::milliseconds(250);
     rt::Duration reverseTransitionDuration = rt::Duration::milliseconds(200);
+    WidgetBuilder builder;
   };
   explicit ModalBottomSheetRoute(Args a) : PopupRoute(a.settings), _args(std::move(a)) {}
   static std::shared_ptr<ModalBottomSheetRoute> create(Args a) { return std::make_shared<ModalBottomSheetRoute>(std::move(a)); }
@@ -59,32 +59,12 @@ class ModalBottomSheetRoute : public PopupRoute {
   Args _args;
 };
 
-struct ShowModalBottomSheetArgs {
-  WidgetBuilder builder;
-  bool isScrollControlled = false;
-  std::optional<BoxConstraints> constraints;
-  bool isDismissible = true;
-  bool enableDrag = true;
-  std::optional<Color> barrierColor = kDefaultBarrierColor;
-  std::optional<Color> backgroundColor;
-  bool useSafeArea = false;
-  bool useRootNavigator = false;
-  RouteSettings routeSettings;
-};
-
-// Pushes a sheet; the future gives what it was popped with (nothing after a drag, fling or barrier tap).
+// Pushes a sheet on the nearest navigator unless told otherwise; the future gives what it was popped with
+// (nothing after a drag, fling or barrier tap).
 template <class T = std::any>
-rt::Future<std::optional<T>> showModalBottomSheet(BuildContext& context, ShowModalBottomSheetArgs a) {
-  return Navigator::of(context, a.useRootNavigator)
-      .push<T>(ModalBottomSheetRoute::create({.builder = std::move(a.builder),
-                                              .isScrollControlled = a.isScrollControlled,
-                                              .constraints = a.constraints,
-                                              .isDismissible = a.isDismissible,
-                                              .enableDrag = a.enableDrag,
-                                              .barrierColor = a.barrierColor,
-                                              .backgroundColor = a.backgroundColor,
-                                              .useSafeArea = a.useSafeArea,
-                                              .settings = std::move(a.routeSettings)}));
+rt::Future<std::optional<T>> showModalBottomSheet(BuildContext& context, ModalBottomSheetRoute::Args a,
+                                                  UseNavigator on = UseNavigator::nearest) {
+  return Navigator::of(context, on == UseNavigator::root).push<T>(ModalBottomSheetRoute::create(std::move(a)));
 }
 
 }  // namespace ui

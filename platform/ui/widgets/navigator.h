@@ -159,16 +159,19 @@ class RouteObserver : public NavigatorObserver {
 
 using RouteFactory = std::function<RouteRef(const RouteSettings& settings)>;
 
+// Which navigator a show-function (showDialog, showModalBottomSheet) pushes its route on.
+enum class UseNavigator { nearest, root };
+
 class Navigator : public StatefulWidget {
  public:
   struct Args {
     Key key;
     // The name the first route is generated for.
     std::string initialRoute = "/";
+    std::vector<std::shared_ptr<NavigatorObserver>> observers;
     RouteFactory onGenerateRoute;
     // For names onGenerateRoute gives no route for.
     RouteFactory onUnknownRoute;
-    std::vector<std::shared_ptr<NavigatorObserver>> observers;
   };
   explicit Navigator(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   Args args;

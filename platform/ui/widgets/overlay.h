@@ -16,11 +16,11 @@ class OverlayState;
 class OverlayEntry : public std::enable_shared_from_this<OverlayEntry> {
  public:
   struct Args {
-    WidgetBuilder builder;
     // Covers everything below it, so the entries below need not be shown.
     bool opaque = false;
     // Keep the subtree (offstage) while an opaque entry covers it.
     bool maintainState = false;
+    WidgetBuilder builder;
   };
   explicit OverlayEntry(Args a) : _builder(std::move(a.builder)), _opaque(a.opaque), _maintainState(a.maintainState) {}
   static std::shared_ptr<OverlayEntry> create(Args a) { return std::make_shared<OverlayEntry>(std::move(a)); }

@@ -49,16 +49,16 @@ class PageView : public StatefulWidget {
   struct Args {
     Key key;
     Axis scrollDirection = Axis::horizontal;
+    Clip clipBehavior = Clip::hardEdge;
     // Null: the view makes its own.
     PageControllerRef controller;
     // Applied under the page snapping (which pageSnapping: false leaves out).
     ScrollPhysicsRef physics;
     bool pageSnapping = true;
     std::function<void(int)> onPageChanged;
-    Widgets children;
-    IndexedWidgetBuilder itemBuilder;
     std::optional<int> itemCount;
-    Clip clipBehavior = Clip::hardEdge;
+    IndexedWidgetBuilder itemBuilder;
+    Widgets children;
   };
   explicit PageView(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
   static PageView builder(Args a) { return PageView(std::move(a)); }

@@ -39,8 +39,8 @@ class Provider : public StatefulWidget {
  public:
   struct Args {
     Key key;
-    std::function<std::shared_ptr<T>(BuildContext&)> create;
     std::shared_ptr<T> value;
+    std::function<std::shared_ptr<T>(BuildContext&)> create;
     std::function<void(T&)> dispose;
     WidgetRef child;
   };

@@ -181,12 +181,12 @@ std::vector<OverlayEntryRef> ModalRoute::createOverlayEntries() {
     }
     return IgnorePointer({.ignoring = !route->isActive(), .child = barrierWidget});
   }});
-  auto page = OverlayEntry::create({.builder = [weak](BuildContext&) -> WidgetRef {
+  auto page = OverlayEntry::create({.maintainState = maintainState(),
+                                    .builder = [weak](BuildContext&) -> WidgetRef {
                                       auto route = std::static_pointer_cast<ModalRoute>(weak.lock());
                                       if (!route) return nullptr;
                                       return ModalScope(route);
-                                    },
-                                    .maintainState = maintainState()});
+                                    }});
   return {barrier, page};
 }
 
@@ -239,11 +239,11 @@ class BackSwipeArea final : public StatefulWidget {
 class BackSwipeAreaState final : public StateOf<BackSwipeArea> {
  public:
   WidgetRef build(BuildContext&) override {
-    return GestureDetector({.onHorizontalDragStart = guard([this](const DragStartDetails&) { start(); }),
+    return GestureDetector({.behavior = HitTestBehavior::translucent,
+                            .onHorizontalDragStart = guard([this](const DragStartDetails&) { start(); }),
                             .onHorizontalDragUpdate = guard([this](const DragUpdateDetails& d) { update(d); }),
                             .onHorizontalDragEnd = guard([this](const DragEndDetails& d) { end(d); }),
-                            .onHorizontalDragCancel = guard([this] { cancel(); }),
-                            .behavior = HitTestBehavior::translucent});
+                            .onHorizontalDragCancel = guard([this] { cancel(); })});
   }
 
  private:
@@ -330,7 +330,7 @@ WidgetRef PlatformPageRoute::buildTransitions(BuildContext&, AnimationRef<double
   auto in = Tween<Offset>::create(Offset(1, 0), Offset(0, 0))->animate(curved(animation));
   auto aside = Tween<Offset>::create(Offset(0, 0), Offset(-1.0 / 3.0, 0))->animate(curved(secondaryAnimation));
   WidgetRef page = Stack({.fit = StackFit::expand,
-                          .children = {std::move(child), Positioned({.left = 0, .top = 0, .bottom = 0, .width = kBackSwipeEdgeWidth,
+                          .children = {std::move(child), Positioned({.width = kBackSwipeEdgeWidth, .left = 0, .top = 0, .bottom = 0,
                                                                       .child = BackSwipeArea(std::static_pointer_cast<PlatformPageRoute>(shared_from_this()))})}});
   return SlideTransition({.position = aside, .child = SlideTransition({.position = in, .child = std::move(page)})});
 }
@@ -338,13 +338,13 @@ WidgetRef PlatformPageRoute::buildTransitions(BuildContext&, AnimationRef<double
 PageRouteBuilder::PageRouteBuilder(Args a) : PageRoute(a.settings, a.fullscreenDialog), _args(std::move(a)) {}
 
 std::shared_ptr<PageRouteBuilder> PageRouteBuilder::fade(WidgetBuilder builder, RouteSettings settings, rt::Duration duration) {
-  return create({.pageBuilder = [builder = std::move(builder)](BuildContext& c, AnimationRef<double>, AnimationRef<double>) { return builder(c); },
+  return create({.settings = std::move(settings),
+                 .transitionDuration = duration,
+                 .reverseTransitionDuration = duration,
                  .transitionsBuilder = [](BuildContext&, AnimationRef<double> animation, AnimationRef<double>, WidgetRef child) -> WidgetRef {
                    return FadeTransition({.opacity = std::move(animation), .child = std::move(child)});
                  },
-                 .settings = std::move(settings),
-                 .transitionDuration = duration,
-                 .reverseTransitionDuration = duration});
+                 .pageBuilder = [builder = std::move(builder)](BuildContext& c, AnimationRef<double>, AnimationRef<double>) { return builder(c); }});
 }
 
 WidgetRef PageRouteBuilder::buildPage(BuildContext& context, AnimationRef<double> animation, AnimationRef<double> secondaryAnimation) {
@@ -365,7 +365,7 @@ WidgetRef ModalBarrier::build(BuildContext&) const {
   if (args.dismissible && args.onDismiss) onTap = args.onDismiss;
   // Opaque even without a tap handler: nothing below the barrier is hit.
   return Listener({.behavior = HitTestBehavior::opaque,
-                   .child = GestureDetector({.onTap = std::move(onTap), .behavior = HitTestBehavior::opaque, .child = fill})});
+                   .child = GestureDetector({.behavior = HitTestBehavior::opaque, .onTap = std::move(onTap), .child = fill})});
 }
 
 namespace {

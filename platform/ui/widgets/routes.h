@@ -157,13 +157,13 @@ inline constexpr double kBackSwipeEdgeWidth = 20;
 class PlatformPageRoute : public PageRoute {
  public:
   struct Args {
-    WidgetBuilder builder;
     RouteSettings settings;
     bool fullscreenDialog = false;
     bool maintainState = true;
     rt::Duration transitionDuration = kDefaultPageTransitionDuration;
     // Default: the transition duration.
     std::optional<rt::Duration> reverseTransitionDuration;
+    WidgetBuilder builder;
   };
   explicit PlatformPageRoute(Args a);
   static std::shared_ptr<PlatformPageRoute> create(Args a) { return std::make_shared<PlatformPageRoute>(std::move(a)); }
@@ -189,16 +189,16 @@ using RouteTransitionsBuilder = std::function<WidgetRef(BuildContext& context, A
 class PageRouteBuilder : public PageRoute {
  public:
   struct Args {
-    RoutePageBuilder pageBuilder;
-    RouteTransitionsBuilder transitionsBuilder;
+    std::optional<Color> barrierColor;
     RouteSettings settings;
     rt::Duration transitionDuration = kDefaultPageTransitionDuration;
     rt::Duration reverseTransitionDuration = kDefaultPageTransitionDuration;
     bool opaque = true;
     bool barrierDismissible = false;
-    std::optional<Color> barrierColor;
     bool maintainState = true;
     bool fullscreenDialog = false;
+    RouteTransitionsBuilder transitionsBuilder;
+    RoutePageBuilder pageBuilder;
   };
   explicit PageRouteBuilder(Args a);
   static std::shared_ptr<PageRouteBuilder> create(Args a) { return std::make_shared<PageRouteBuilder>(std::move(a)); }
@@ -234,8 +234,8 @@ class ModalBarrier : public StatelessWidget {
     Key key;
     std::optional<Color> color;
     bool dismissible = true;
-    std::function<void()> onDismiss;
     std::optional<std::string> semanticsLabel;
+    std::function<void()> onDismiss;
   };
   explicit ModalBarrier(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;

@@ -228,7 +228,7 @@ void SingleChildViewport::updateRenderObject(BuildContext&, RenderObject& render
 
 WidgetRef SingleChildScrollView::build(BuildContext&) const {
   WidgetRef child = args.child;
-  if (args.padding) child = Padding({.padding = *args.padding, .child = child});
+  if (!args.padding.isZero()) child = Padding({.padding = args.padding, .child = child});
   Axis axis = args.scrollDirection;
   bool reverse = args.reverse;
   Clip clip = args.clipBehavior;

@@ -147,10 +147,10 @@ class SingleChildScrollView : public StatelessWidget {
     Key key;
     Axis scrollDirection = Axis::vertical;
     bool reverse = false;
-    std::optional<EdgeInsetsGeometry> padding;
+    EdgeInsetsGeometry padding;
+    Clip clipBehavior = Clip::hardEdge;
     ScrollControllerRef controller;
     ScrollPhysicsRef physics;
-    Clip clipBehavior = Clip::hardEdge;
     WidgetRef child;
   };
   explicit SingleChildScrollView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

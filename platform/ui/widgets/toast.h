@@ -23,12 +23,12 @@ class SnackBar : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    WidgetRef content;
-    rt::Duration duration = rt::Duration::milliseconds(4000);
-    Color backgroundColor = Color(0xFF323232);
     EdgeInsets margin = EdgeInsets::fromLTRB(15, 5, 15, 10);
     EdgeInsets padding = EdgeInsets::symmetric({.vertical = 14, .horizontal = 16});
+    Color backgroundColor = Color(0xFF323232);
     double cornerRadius = 4;
+    rt::Duration duration = rt::Duration::milliseconds(4000);
+    WidgetRef content;
   };
   explicit SnackBar(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   Args args;

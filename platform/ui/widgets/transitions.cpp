@@ -100,9 +100,9 @@ WidgetRef SizeTransition::build(BuildContext&) const {
                             double f = std::max(0.0, factor->value());
                             bool vertical = axis == Axis::vertical;
                             Alignment alignment = vertical ? Alignment(-1.0, along) : Alignment(along, -1.0);
-                            return ClipRect({.child = Align({.alignment = alignment,
-                                                             .widthFactor = vertical ? cross : std::optional<double>(f),
+                            return ClipRect({.child = Align({.widthFactor = vertical ? cross : std::optional<double>(f),
                                                              .heightFactor = vertical ? std::optional<double>(f) : cross,
+                                                             .alignment = alignment,
                                                              .child = child})});
                           },
                           .child = args.child});
@@ -113,7 +113,7 @@ WidgetRef ScaleTransition::build(BuildContext&) const {
   Alignment alignment = args.alignment;
   return AnimatedBuilder({.animation = scale,
                           .builder = [scale, alignment](BuildContext&, const WidgetRef& child) -> WidgetRef {
-                            return Transform::scale({.scale = scale->value(), .alignment = alignment, .child = child});
+                            return Transform::scale({.alignment = alignment, .scale = scale->value(), .child = child});
                           },
                           .child = args.child});
 }
@@ -124,7 +124,7 @@ WidgetRef RotationTransition::build(BuildContext&) const {
   return AnimatedBuilder({.animation = turns,
                           .builder = [turns, alignment](BuildContext&, const WidgetRef& child) -> WidgetRef {
                             return Transform::rotate(
-                                {.angle = turns->value() * 2.0 * std::numbers::pi, .alignment = alignment, .child = child});
+                                {.alignment = alignment, .angle = turns->value() * 2.0 * std::numbers::pi, .child = child});
                           },
                           .child = args.child});
 }

@@ -61,10 +61,10 @@ class SlideTransition : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    AnimationRef<Offset> position;
-    bool transformHitTests = true;
     // Mirrors the horizontal shift for right-to-left text.
     std::optional<TextDirection> textDirection;
+    AnimationRef<Offset> position;
+    bool transformHitTests = true;
     WidgetRef child;
   };
   explicit SlideTransition(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
@@ -78,11 +78,11 @@ class SizeTransition : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    Axis axis = Axis::vertical;
-    AnimationRef<double> sizeFactor;
-    double axisAlignment = 0.0;
     // Keeps the full cross-axis extent even when the child is smaller (the child is not centred then).
     std::optional<double> fixedCrossAxisSizeFactor;
+    Axis axis = Axis::vertical;
+    double axisAlignment = 0.0;
+    AnimationRef<double> sizeFactor;
     WidgetRef child;
   };
   explicit SizeTransition(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
@@ -108,8 +108,8 @@ class ScaleTransition : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    AnimationRef<double> scale;
     Alignment alignment = Alignment::center();
+    AnimationRef<double> scale;
     WidgetRef child;
   };
   explicit ScaleTransition(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
@@ -122,8 +122,8 @@ class RotationTransition : public StatelessWidget {
  public:
   struct Args {
     Key key;
-    AnimationRef<double> turns;
     Alignment alignment = Alignment::center();
+    AnimationRef<double> turns;
     WidgetRef child;
   };
   explicit RotationTransition(Args a) : StatelessWidget(a.key), args(std::move(a)) {}

@@ -24,16 +24,16 @@ class ScreenshotLoggerHostTest : public ::testing::Test {
     tester.pumpWidget(ui::Navigator({.key = navKey, .onGenerateRoute = [](const ui::RouteSettings& s) -> ui::RouteRef {
                                        if (*s.name != "/") {
                                          return ui::PlatformPageRoute::create(
-                                             {.builder = [](ui::BuildContext&) -> ui::WidgetRef { return ui::Text("other"); },
-                                              .settings = s});
+                                             {.settings = s,
+                                              .builder = [](ui::BuildContext&) -> ui::WidgetRef { return ui::Text("other"); }});
                                        }
                                        return ui::PlatformPageRoute::create(
-                                           {.builder = [](ui::BuildContext&) -> ui::WidgetRef {
+                                           {.settings = s,
+                                            .builder = [](ui::BuildContext&) -> ui::WidgetRef {
                                               return screenshotLoggerHost({.screenName = "home_screen",
                                                                            .eventProperties = {{"tab", "goals"}},
                                                                            .child = ui::Text("home")});
-                                            },
-                                            .settings = s});
+                                            }});
                                      }}));
   }
 };

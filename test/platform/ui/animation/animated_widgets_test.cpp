@@ -8,6 +8,7 @@
 #include "platform/ui/widgets/animated_switcher.h"
 #include "platform/ui/widgets/implicit_animations.h"
 #include "platform/ui/widgets/transitions.h"
+#include "test/platform/ui/painting/pixel_probe.h"
 
 namespace ui {
 namespace {
@@ -96,10 +97,10 @@ TEST(ImplicitAnimations, OpacityAnimatesToEachNewTargetFromWhereItIs) {
 TEST(ImplicitAnimations, ContainerAnimatesColourSizeAndPadding) {
   WidgetTester tester;
   auto box = [&](Color color, double width, double pad) {
-    return Center({.child = AnimatedContainer({.padding = EdgeInsets::all(pad),
-                                               .color = color,
-                                               .width = width,
+    return Center({.child = AnimatedContainer({.width = width,
                                                .height = 50,
+                                               .padding = EdgeInsets::all(pad),
+                                               .color = color,
                                                .duration = millis(100),
                                                .curve = Curves::linear,
                                                .child = SizedBox({.key = ValueKey("inner")})})});
@@ -112,6 +113,50 @@ TEST(ImplicitAnimations, ContainerAnimatesColourSizeAndPadding) {
   EXPECT_EQ(tester.getSize(find::byKey(ValueKey("inner"))), Size(130, 30)) << "padding 10 on each side half way";
   tester.pump(millis(50));
   EXPECT_EQ(tester.getSize(find::byType<AnimatedContainer>()), Size(200, 50));
+}
+
+TEST(ImplicitAnimations, ContainerPaintsTheInterpolatedRadiusAndShadowHalfWay) {
+  WidgetTester tester;
+  const Color paper(0xFFFFFFFF), fill(0xFF2060A0), black(0xFF000000);
+  // A 100 × 100 card at (20, 20) on a 140 × 160 sheet of paper; its corners round from 0 to 40 and a hard shadow
+  // drops from nothing to 20 below it.
+  auto card = [&](double radius, std::vector<BoxShadow> shadow) {
+    return Align({.alignment = Alignment::topLeft(),
+                  .child = Container({.key = ValueKey("paper"),
+                                      .width = 140,
+                                      .height = 160,
+                                      .alignment = Alignment::topLeft(),
+                                      .padding = {.left = 20, .top = 20},
+                                      .color = paper,
+                                      .child = AnimatedContainer({.width = 100,
+                                                                  .height = 100,
+                                                                  .decoration = {.color = fill,
+                                                                                 .borderRadius = BorderRadius::circular(radius),
+                                                                                 .boxShadow = shadow},
+                                                                  .duration = millis(100)})})});
+  };
+  // Logical points of the paper, probed at the tester's 3 device pixels per point.
+  auto at = [&](double x, double y) { return std::pair(int(x * 3), int(y * 3)); };
+  auto probe = [&](std::pair<int, int> p, Color expected) {
+    return testing::pixelNear(tester.renderToImage(find::byKey(ValueKey("paper"))), p.first, p.second, expected);
+  };
+  auto nearCorner = at(23, 23), innerCorner = at(28, 28);  // 3 and 8 points in from the card's top-left corner
+  auto underCard = at(70, 125), furtherUnder = at(70, 135);  // 5 and 15 points below the card's bottom edge
+
+  tester.pumpWidget(card(0, {}));
+  EXPECT_TRUE(probe(nearCorner, fill));
+  EXPECT_TRUE(probe(underCard, paper));
+  tester.pumpWidget(card(40, {{.color = black, .offset = Offset(0, 20)}}));
+  tester.pump(millis(50));
+  // Radius 20: the corner cuts off the point 3 in, not the one 8 in (radius 40 would cut off both).
+  EXPECT_TRUE(probe(nearCorner, paper));
+  EXPECT_TRUE(probe(innerCorner, fill));
+  // The shadow is 10 down: it shows 5 below the card, not yet 15.
+  EXPECT_TRUE(probe(underCard, black));
+  EXPECT_TRUE(probe(furtherUnder, paper));
+  tester.pump(millis(50));
+  EXPECT_TRUE(probe(innerCorner, paper));
+  EXPECT_TRUE(probe(furtherUnder, black));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(ImplicitLayoutAnimations, PaddingAlignAndPositionedMoveTheirChildHalfWay) {
        Offset((375 - 20) / 2.0, (812 - 20) / 2.0), Offset(355, 792)},
       {"positioned",
        [&](bool on) {
-         return Stack({.children = {AnimatedPositioned({.left = on ? 200.0 : 0.0, .top = 10, .width = on ? 40.0 : 20.0, .height = 20,
+         return Stack({.children = {AnimatedPositioned({.width = on ? 40.0 : 20.0, .height = 20, .left = on ? 200.0 : 0.0, .top = 10,
                                                         .duration = duration, .child = box()})}});
        },
        Offset(100, 10), Offset(200, 10)},
@@ -65,12 +65,12 @@ TEST(AnimatedCrossFade, FadesBetweenChildrenAndOnlyTheShownOneTakesTaps) {
   int firstTaps = 0, secondTaps = 0;
   auto fade = [&](CrossFadeState s) {
     return Align({.alignment = Alignment::topLeft(),
-                  .child = AnimatedCrossFade({.firstChild = GestureDetector({.onTap = [&] { ++firstTaps; },
+                  .child = AnimatedCrossFade({.crossFadeState = s,
+                                              .duration = millis(200),
+                                              .firstChild = GestureDetector({.onTap = [&] { ++firstTaps; },
                                                                              .child = SizedBox({.width = 100, .height = 40, .child = Text("first")})}),
                                               .secondChild = GestureDetector({.onTap = [&] { ++secondTaps; },
-                                                                              .child = SizedBox({.width = 100, .height = 80, .child = Text("second")})}),
-                                              .crossFadeState = s,
-                                              .duration = millis(200)})});
+                                                                              .child = SizedBox({.width = 100, .height = 80, .child = Text("second")})})})});
   };
   tester.pumpWidget(fade(CrossFadeState::showFirst));
   EXPECT_EQ(tester.getSize(find::byType<AnimatedCrossFade>()).height, 40) << "sized by the child shown";

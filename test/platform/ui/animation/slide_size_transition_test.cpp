@@ -25,8 +25,8 @@ TEST(SlideTransition, MovesByFractionsOfTheChildAndHitsFollow) {
   int taps = 0;
   tester.pumpWidget(Align({.alignment = Alignment::topLeft(),
                            .child = SlideTransition({.position = OffsetTween::create(Offset(1, 0), Offset(0, 0.5))->animate(c),
-                                                     .child = GestureDetector({.onTap = [&] { ++taps; },
-                                                                               .behavior = HitTestBehavior::opaque,
+                                                     .child = GestureDetector({.behavior = HitTestBehavior::opaque,
+                                                                               .onTap = [&] { ++taps; },
                                                                                .child = SizedBox({.key = ValueKey("box"), .width = 100, .height = 40})})})}));
   EXPECT_EQ(tester.getRect(find::byKey(ValueKey("box"))), Rect::fromLTWH(100, 0, 100, 40));
   c->forward();
@@ -46,8 +46,8 @@ TEST(SizeTransition, ClipsAlongItsAxisAndNeverGoesNegative) {
   PlainTickerProvider vsync;
   auto c = AnimationController::create(vsync, {.duration = millis(100), .value = 0.5, .lowerBound = -1});
   tester.pumpWidget(Align({.alignment = Alignment::topLeft(),
-                           .child = SizeTransition({.sizeFactor = c,
-                                                    .axisAlignment = 1.0,
+                           .child = SizeTransition({.axisAlignment = 1.0,
+                                                    .sizeFactor = c,
                                                     .child = SizedBox({.key = ValueKey("box"), .width = 100, .height = 80})})}));
   EXPECT_EQ(tester.getSize(find::byType<SizeTransition>()).height, 40);
   // Aligned to the end: the bottom half stays in view, so the child starts above the clip.

@@ -25,12 +25,12 @@ struct Log {
 };
 
 WidgetRef verticalWithTap(Log& log, DragStartBehavior behavior = DragStartBehavior::start) {
-  return Center({.child = GestureDetector({.onTap = [&log] { ++log.taps; },
+  return Center({.child = GestureDetector({.dragStartBehavior = behavior,
+                                          .onTap = [&log] { ++log.taps; },
                                           .onVerticalDragStart = [&log](const DragStartDetails&) { ++log.starts; },
                                           .onVerticalDragUpdate = [&log](const DragUpdateDetails& d) { log.moved = log.moved + d.delta; },
                                           .onVerticalDragEnd = [&log](const DragEndDetails& d) { ++log.ends; log.end = d; },
                                           .onVerticalDragCancel = [&log] { ++log.cancels; },
-                                          .dragStartBehavior = behavior,
                                           .child = filled("area", 200, 400)})});
 }
 
@@ -61,11 +61,11 @@ TEST(DragVersusTap, TheSlopDecides) {
 
 // Both axes listen, so neither wins before its slop.
 WidgetRef bothAxes(Log& log, DragStartBehavior behavior) {
-  return Center({.child = GestureDetector({.onVerticalDragStart = [&log](const DragStartDetails&) { ++log.starts; },
+  return Center({.child = GestureDetector({.dragStartBehavior = behavior,
+                                          .onVerticalDragStart = [&log](const DragStartDetails&) { ++log.starts; },
                                           .onVerticalDragUpdate = [&log](const DragUpdateDetails& d) { log.moved = log.moved + d.delta; },
                                           .onVerticalDragEnd = [&log](const DragEndDetails& d) { ++log.ends; log.end = d; },
                                           .onHorizontalDragStart = [](const DragStartDetails&) {},
-                                          .dragStartBehavior = behavior,
                                           .child = filled("area", 200, 400)})});
 }
 
@@ -93,8 +93,8 @@ TEST(Drag, UpdatesAddUpFromWhereTheDragStartedOrFromTheTouch) {
 TEST(Drag, OuterVerticalWinsAVerticalMoveOverAnInnerHorizontalOne) {
   WidgetTester tester;
   int outer = 0, inner = 0;
-  tester.pumpWidget(GestureDetector({.onVerticalDragStart = [&](const DragStartDetails&) { ++outer; },
-                                     .behavior = HitTestBehavior::opaque,
+  tester.pumpWidget(GestureDetector({.behavior = HitTestBehavior::opaque,
+                                     .onVerticalDragStart = [&](const DragStartDetails&) { ++outer; },
                                      .child = Center({.child = GestureDetector({.onHorizontalDragStart = [&](const DragStartDetails&) { ++inner; },
                                                                                 .child = filled("in", 100, 100)})})}));
   tester.drag(find::byKey(ValueKey("in")), Offset(0, 60));

@@ -15,14 +15,14 @@ TEST(MultiFingerPan, FollowsTheFocalPointAndEndsWithTheLastFinger) {
   WidgetTester tester;
   int starts = 0, ends = 0;
   Offset moved, lastFocal;
-  tester.pumpWidget(GestureDetector({.onPanStart = [&](const DragStartDetails&) { ++starts; },
+  tester.pumpWidget(GestureDetector({.behavior = HitTestBehavior::opaque,
+                                     .onPanStart = [&](const DragStartDetails&) { ++starts; },
                                      .onPanUpdate =
                                          [&](const DragUpdateDetails& d) {
                                            moved = moved + d.delta;
                                            lastFocal = d.globalPosition;
                                          },
                                      .onPanEnd = [&](const DragEndDetails&) { ++ends; },
-                                     .behavior = HitTestBehavior::opaque,
                                      .child = SizedBox::expand()}));
   auto a = tester.startGesture(Offset(100, 100));
   auto b = tester.startGesture(Offset(200, 100));

@@ -67,6 +67,16 @@ TEST(Geometry, InsetsAlignmentAndDirection) {
             Rect::fromLTWH(90, 40, 10, 10));
   EXPECT_EQ(Alignment::center().alongSize(Size(100, 50)), Offset(50, 25));
   EXPECT_EQ(AlignmentDirectional::centerStart().resolve(TextDirection::rtl), Alignment::centerRight());
+  // Absolute and reading-direction insets add up once the direction is known.
+  EdgeInsetsGeometry mixed{.left = 1, .top = 2, .start = 4, .end = 8};
+  EXPECT_EQ(mixed.resolve(TextDirection::ltr), EdgeInsets::fromLTRB(5, 2, 8, 0));
+  EXPECT_EQ(mixed.resolve(TextDirection::rtl), EdgeInsets::fromLTRB(9, 2, 4, 0));
+  EXPECT_EQ(mixed.horizontal(), 13);
+  EdgeInsetsGeometry fromDirectional = EdgeInsetsDirectional::only({.start = 3, .bottom = 2});
+  EXPECT_EQ(fromDirectional.resolve(TextDirection::rtl), EdgeInsets::fromLTRB(0, 0, 3, 2));
+  EdgeInsetsGeometry fromAbsolute = EdgeInsets::all(2);
+  EXPECT_EQ(fromAbsolute.resolve(TextDirection::rtl), EdgeInsets::all(2));
+  EXPECT_TRUE(EdgeInsetsGeometry(EdgeInsets()).isZero());
 }
 
 TEST(Geometry, MatrixSingularAndNonFiniteHaveNoInverse) {

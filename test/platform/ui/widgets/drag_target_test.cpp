@@ -31,21 +31,17 @@ WidgetRef box(const char* key, double size, Color color = Color(0xFF888888)) {
 WidgetRef scene(Log& log, std::optional<rt::Duration> delay = std::nullopt, bool t1Accepts = true) {
   Draggable<int>::Args drag{
       .data = 42,
-      .child = box("src", 50),
-      .feedback = box("feedback", 50),
-      .childWhenDragging = box("ghost", 50),
       .onDragStarted = [&log] { log.events.push_back("started"); },
       .onDragEnd = [&log](const DraggableDetails& d) { log.ends.push_back(d); },
       .onDragCompleted = [&log] { log.events.push_back("completed"); },
       .onDraggableCanceled = [&log](Velocity, Offset) { log.events.push_back("canceled"); },
+      .feedback = box("feedback", 50),
+      .childWhenDragging = box("ghost", 50),
+      .child = box("src", 50),
+  
   };
   WidgetRef draggable = delay ? WidgetRef(LongPressDraggable<int>(drag, *delay)) : WidgetRef(Draggable<int>(drag));
   WidgetRef intTarget = DragTarget<int>({
-      .builder = [&log](BuildContext&, const std::vector<int>& candidates, const std::vector<std::any>& rejected) {
-        for (int c : candidates) log.candidatesSeen.push_back(c);
-        if (!rejected.empty()) log.rejectedSeen.push_back(rejected.size());
-        return box("t1", 60);
-      },
       .onWillAccept = [&log, t1Accepts](const int& v) {
         log.events.push_back("willAccept " + std::to_string(v));
         return t1Accepts;
@@ -53,13 +49,20 @@ WidgetRef scene(Log& log, std::optional<rt::Duration> delay = std::nullopt, bool
       .onAccept = [&log](const int& v) { log.events.push_back("accept " + std::to_string(v)); },
       .onLeave = [&log](const int& v) { log.events.push_back("leave " + std::to_string(v)); },
       .onMove = [&log](const int&, Offset o) { log.events.push_back("move " + std::to_string(int(o.dx)) + "," + std::to_string(int(o.dy))); },
+      .builder = [&log](BuildContext&, const std::vector<int>& candidates, const std::vector<std::any>& rejected) {
+        for (int c : candidates) log.candidatesSeen.push_back(c);
+        if (!rejected.empty()) log.rejectedSeen.push_back(rejected.size());
+        return box("t1", 60);
+      },
+  
   });
   WidgetRef textTarget = DragTarget<std::string>({
+      .onAccept = [&log](const std::string&) { log.events.push_back("text accept"); },
       .builder = [&log](BuildContext&, const std::vector<std::string>&, const std::vector<std::any>& rejected) {
         if (!rejected.empty()) log.rejectedSeen.push_back(rejected.size());
         return box("t2", 60);
       },
-      .onAccept = [&log](const std::string&) { log.events.push_back("text accept"); },
+  
   });
   return DragLayer({.child = Stack({.fit = StackFit::expand,
                                     .children = {Positioned({.left = 10, .top = 10, .child = draggable}),

@@ -48,7 +48,7 @@ TEST(Taps, AbsorbPointerAndIgnorePointerStopTheTap) {
 
   int behind = 0, front = 0;
   tester.pumpWidget(Stack({.children = {
-                               GestureDetector({.onTap = [&] { ++behind; }, .behavior = HitTestBehavior::opaque, .child = SizedBox::expand()}),
+                               GestureDetector({.behavior = HitTestBehavior::opaque, .onTap = [&] { ++behind; }, .child = SizedBox::expand()}),
                                IgnorePointer({.child = GestureDetector({.onTap = [&] { ++front; }, .child = SizedBox::expand(ColoredBox({.color = Color(0xFF000000)}))})}),
                            }}));
   tester.tapAt(Offset(100, 100));
@@ -59,8 +59,8 @@ TEST(Taps, AbsorbPointerAndIgnorePointerStopTheTap) {
 TEST(Taps, InnermostDetectorWinsAndMovingTooFarCancels) {
   WidgetTester tester;
   int outer = 0, inner = 0, cancels = 0;
-  tester.pumpWidget(GestureDetector({.onTap = [&] { ++outer; },
-                                     .behavior = HitTestBehavior::opaque,
+  tester.pumpWidget(GestureDetector({.behavior = HitTestBehavior::opaque,
+                                     .onTap = [&] { ++outer; },
                                      .child = Center({.child = GestureDetector({.onTap = [&] { ++inner; },
                                                                                 .onTapCancel = [&] { ++cancels; },
                                                                                 .child = filled("in", 50, 50)})})}));

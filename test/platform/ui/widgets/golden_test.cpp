@@ -19,17 +19,17 @@ using testing::goldenPath;
 WidgetRef goalCard() {
   return Container({
       .key = ValueKey("card"),
+      .width = 300,
       .padding = EdgeInsets::all(16),
+      .margin = EdgeInsets::all(12),
       .decoration = BoxDecoration{.color = Color(0xFFFFFFFF),
                                   .borderRadius = BorderRadius::circular(16),
                                   .boxShadow = {BoxShadow{.color = Color(0x33000000), .offset = Offset(0, 4), .blurRadius = 12}}},
-      .width = 300,
-      .margin = EdgeInsets::all(12),
       .child = Row({.children = {
                         // Icon placeholder.
-                        Container({.decoration = BoxDecoration{.color = Color(0xFF7BC8A4), .borderRadius = BorderRadius::circular(12)},
-                                   .width = 48,
+                        Container({.width = 48,
                                    .height = 48,
+                                   .decoration = BoxDecoration{.color = Color(0xFF7BC8A4), .borderRadius = BorderRadius::circular(12)},
                                    .child = Center({.child = SizedBox({.width = 20, .height = 20, .child = DecoratedBox({.decoration = BoxDecoration{.color = Color(0xFFFFFFFF), .shape = BoxShape::circle}})})})}),
                         SizedBox({.width = 12}),
                         Expanded({.child = Column({.mainAxisSize = MainAxisSize::min,
@@ -40,6 +40,7 @@ WidgetRef goalCard() {
                                                        Text("3 of 8 glasses", {.style = TextStyle{.color = Color(0xFF6B7780), .fontSize = 14}}),
                                                    }})}),
                     }}),
+  
   });
 }
 

@@ -82,8 +82,8 @@ TEST_F(ImageWidgetTest, FitAndAlignmentDecideWhatShows) {
                                                  .height = 100,
                                                  .child = ImageWidget::memory(bytes, {.width = 100,
                                                                                       .height = 100,
-                                                                                      .fit = c.fit,
                                                                                       .alignment = c.alignment,
+                                                                                      .fit = c.fit,
                                                                                       .filterQuality = FilterQuality::none})})}));
     Image shot = tester.renderToImage(find::byType<RawImage>());
     EXPECT_TRUE(testing::pixelNear(shot, int(c.probe.dx * 3), int(c.probe.dy * 3), c.expected))

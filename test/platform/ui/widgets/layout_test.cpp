@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/painting/text/text_painter.h"
+#include "test/platform/ui/painting/pixel_probe.h"
 #include "test/platform/ui/widgets/print_helpers.h"
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
@@ -70,7 +71,7 @@ TEST(StackLayout, PositionedChildSitsAtItsEdges) {
                                              .child = SizedBox({.width = 200,
                                                                 .height = 100,
                                                                 .child = Stack({.children = {
-                                                                                    Positioned({.right = 10, .bottom = 10, .width = 20, .height = 20, .child = box("p")}),
+                                                                                    Positioned({.width = 20, .height = 20, .right = 10, .bottom = 10, .child = box("p")}),
                                                                                     Positioned({.left = 10, .top = 5, .right = 30, .child = box("stretched", std::nullopt, 8)}),
                                                                                     Align({.alignment = Alignment::center(), .child = box("centred", 40, 40)}),
                                                                                 }})})})}));
@@ -118,15 +119,36 @@ TEST(BoxLayout, ContainerCombinesMarginPaddingAndSize) {
   WidgetTester tester;
   tester.pumpWidget(Align({.alignment = Alignment::topLeft(),
                            .child = Container({.key = ValueKey("outer"),
-                                               .alignment = Alignment::bottomRight(),
-                                               .padding = EdgeInsets::all(4),
-                                               .color = Color(0xFF00FF00),
                                                .width = 100,
                                                .height = 60,
+                                               .alignment = Alignment::bottomRight(),
+                                               .padding = EdgeInsets::all(4),
                                                .margin = EdgeInsets::symmetric({.horizontal = 10}),
+                                               .color = Color(0xFF00FF00),
                                                .child = box("inner", 20, 10)})}));
   EXPECT_EQ(tester.getRect(find::byKey(ValueKey("outer"))), Rect::fromLTWH(0, 0, 120, 60));
   EXPECT_EQ(tester.getRect(find::byKey(ValueKey("inner"))), Rect::fromLTWH(10 + 100 - 4 - 20, 60 - 4 - 10, 20, 10));
+}
+
+TEST(BoxLayout, ContainerStyleArgumentsTakeBareBraces) {
+  WidgetTester tester;
+  const Color fill(0xFF2060A0), red(0xFFFF0000);
+  tester.pumpWidget(Align({.alignment = Alignment::topLeft(),
+                           .child = Container({.key = ValueKey("card"),
+                                               .constraints = {.minWidth = 60},
+                                               .padding = {.left = 6, .top = 4, .start = 2},
+                                               .margin = {.top = 10},
+                                               .decoration = {.color = fill,
+                                                              .border = {.bottom = {.color = red, .width = 3}},
+                                                              .borderRadius = {.topLeft = Radius::circular(8)},
+                                                              .boxShadow = {{.color = red, .offset = Offset(0, 4)}}},
+                                               .child = box("inner", 20, 10)})}));
+  // Padding 6 + 2 on the left and 4 on top below the margin; the bottom border takes 3 more.
+  EXPECT_EQ(tester.getRect(find::byKey(ValueKey("inner"))), Rect::fromLTWH(8, 14, 52, 10));
+  EXPECT_EQ(tester.getSize(find::byKey(ValueKey("card"))), Size(60, 27));
+  Image shot = tester.renderToImage(find::byKey(ValueKey("card")));
+  EXPECT_TRUE(testing::pixelNear(shot, 30 * 3, 19 * 3, fill));
+  EXPECT_TRUE(testing::pixelNear(shot, 30 * 3, 25 * 3, red)) << "the bottom border";
 }
 
 TEST(BoxLayout, AspectRatioFractionAndFittedBoxes) {
@@ -136,7 +158,7 @@ TEST(BoxLayout, AspectRatioFractionAndFittedBoxes) {
                                               .child = Column({.crossAxisAlignment = CrossAxisAlignment::start,
                                                                .children = {
                                                                    AspectRatio({.aspectRatio = 2, .child = box("ratio")}),
-                                                                   SizedBox({.height = 50, .child = FractionallySizedBox({.alignment = Alignment::topLeft(), .widthFactor = 0.25, .child = box("quarter")})}),
+                                                                   SizedBox({.height = 50, .child = FractionallySizedBox({.widthFactor = 0.25, .alignment = Alignment::topLeft(), .child = box("quarter")})}),
                                                                    SizedBox({.width = 40, .height = 40, .child = FittedBox({.child = box("fitted", 80, 20)})}),
                                                                }})})}));
   EXPECT_EQ(tester.getSize(find::byKey(ValueKey("ratio"))), Size(200, 100));

@@ -31,10 +31,10 @@ class ModalRouteTest : public ::testing::Test {
   void SetUp() override {
     tester.pumpWidget(Navigator({.key = navKey, .onGenerateRoute = [this](const RouteSettings& s) -> RouteRef {
                                    return PlatformPageRoute::create(
-                                       {.builder = [this](BuildContext&) -> WidgetRef {
-                                          return GestureDetector({.onTap = [this] { ++homeTaps; }, .behavior = HitTestBehavior::opaque, .child = Text("home")});
-                                        },
-                                        .settings = s});
+                                       {.settings = s,
+                                        .builder = [this](BuildContext&) -> WidgetRef {
+                                          return GestureDetector({.behavior = HitTestBehavior::opaque, .onTap = [this] { ++homeTaps; }, .child = Text("home")});
+                                        }});
                                  }}));
   }
   BuildContext& context() { return *navKey.currentContext(); }
@@ -68,7 +68,7 @@ TEST_F(ModalRouteTest, ABarrierTapClosesADismissibleDialogWithNoResult) {
 }
 
 TEST_F(ModalRouteTest, ANonDismissibleDialogStaysOnABarrierTapAndGivesItsResult) {
-  auto result = showDialog<std::string>(context(), {.builder = [](BuildContext&) { return dialogBody("sure?"); }, .barrierDismissible = false});
+  auto result = showDialog<std::string>(context(), {.barrierDismissible = false, .builder = [](BuildContext&) { return dialogBody("sure?"); }});
   tester.pumpAndSettle();
   tester.tapAt(Offset(10, 10));
   tester.pumpAndSettle();
@@ -119,7 +119,7 @@ TEST_F(ModalRouteTest, AFastFlingDownClosesTheSheetFromAnywhere) {
 }
 
 TEST_F(ModalRouteTest, BarrierTapsAndDragsCloseASheetOnlyWhenAllowed) {
-  rt::unawaited(showModalBottomSheet(context(), {.builder = sheetOf(300), .isDismissible = false, .enableDrag = false}));
+  rt::unawaited(showModalBottomSheet(context(), {.isDismissible = false, .enableDrag = false, .builder = sheetOf(300)}));
   tester.pumpAndSettle();
   tester.tapAt(Offset(10, 10));
   tester.drag(find::text("sheet"), Offset(0, 250));
@@ -145,13 +145,13 @@ TEST_F(ModalRouteTest, SheetHeightIsLimitedUnlessScrollControlledAndWidthCanBeLi
   nav().pop();
   tester.pumpAndSettle();
 
-  rt::unawaited(showModalBottomSheet(context(), {.builder = sheetOf(800, "full"), .isScrollControlled = true}));
+  rt::unawaited(showModalBottomSheet(context(), {.isScrollControlled = true, .builder = sheetOf(800, "full")}));
   tester.pumpAndSettle();
   EXPECT_DOUBLE_EQ(tester.getSize(find::text("full")).height, 800);
   nav().pop();
   tester.pumpAndSettle();
 
-  rt::unawaited(showModalBottomSheet(context(), {.builder = sheetOf(200, "narrow"), .constraints = BoxConstraints{0, 300, 0, kInfinity}}));
+  rt::unawaited(showModalBottomSheet(context(), {.constraints = BoxConstraints{0, 300, 0, kInfinity}, .builder = sheetOf(200, "narrow")}));
   tester.pumpAndSettle();
   Rect r = tester.getRect(find::text("narrow"));
   EXPECT_DOUBLE_EQ(r.width(), 300);
@@ -159,6 +159,34 @@ TEST_F(ModalRouteTest, SheetHeightIsLimitedUnlessScrollControlledAndWidthCanBeLi
   tester.tapAt(Offset(10, 700));  // beside the narrow sheet: the barrier
   tester.pumpAndSettle();
   EXPECT_FALSE(find::text("narrow").exists());
+}
+
+// The show-functions take the route's own arguments, so none is lost on the way: here the height ratio and the
+// transition durations, which a hand-copied subset once dropped.
+TEST_F(ModalRouteTest, ShowFunctionsPassEveryRouteArgumentThrough) {
+  auto sheet = showModalBottomSheet(context(), {.scrollControlDisabledMaxHeightRatio = 0.25,
+                                                .transitionDuration = ms(400),
+                                                .reverseTransitionDuration = ms(100),
+                                                .builder = sheetOf(800, "quarter")});
+  tester.pump();
+  tester.pump(ms(200));
+  double full = 812 * 0.25;
+  EXPECT_NEAR(tester.getRect(find::text("quarter")).top, 812 - full / 2, 0.5) << "half way up after 200 of 400 ms";
+  tester.pumpAndSettle();
+  EXPECT_DOUBLE_EQ(tester.getSize(find::text("quarter")).height, full);
+  nav().pop();
+  tester.pump();
+  tester.pump(ms(100));
+  tester.pump();
+  EXPECT_FALSE(find::text("quarter").exists()) << "gone after the 100 ms reverse transition";
+  EXPECT_FALSE(tester.runAsync(sheet).has_value());
+
+  rt::unawaited(showDialog(context(), {.transitionDuration = ms(300), .builder = [](BuildContext&) { return dialogBody("slow"); }},
+                           UseNavigator::nearest));
+  tester.pump();
+  tester.pump(ms(150));
+  auto fade = find::ancestor({.of = find::text("slow"), .matching = find::byType<Opacity>()});
+  EXPECT_NEAR(tester.widget<Opacity>(fade.first()).opacity, Curves::easeOut->transform(0.5), 1e-9);
 }
 
 // A sheet whose dismissal can be switched off while it shows.

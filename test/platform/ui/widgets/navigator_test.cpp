@@ -75,18 +75,18 @@ class NavigatorTest : public ::testing::Test {
     std::string label = name == "/" ? "home" : name.substr(1);
     auto ro = routeObserver;
     auto* log = &awareLog;
-    return PlatformPageRoute::create({.builder = [label, ro, log](BuildContext&) -> WidgetRef { return AwarePage(label, ro, log); },
-                                      .settings = s});
+    return PlatformPageRoute::create({.settings = s,
+                                      .builder = [label, ro, log](BuildContext&) -> WidgetRef { return AwarePage(label, ro, log); }});
   }
 
   void pumpApp() {
     tester.pumpWidget(Navigator({.key = navKey,
+                                 .observers = {observer, routeObserver},
                                  .onGenerateRoute = [this](const RouteSettings& s) { return page(s); },
                                  .onUnknownRoute = [](const RouteSettings& s) -> RouteRef {
                                    return PlatformPageRoute::create(
-                                       {.builder = [](BuildContext&) -> WidgetRef { return Text("unknown"); }, .settings = s});
-                                 },
-                                 .observers = {observer, routeObserver}}));
+                                       {.settings = s, .builder = [](BuildContext&) -> WidgetRef { return Text("unknown"); }});
+                                 }}));
   }
   NavigatorState& nav() { return *navKey.currentState(); }
 };
@@ -227,7 +227,7 @@ class RouteReport : public StatelessWidget {
 
 TEST_F(NavigatorTest, ModalRouteOfGivesTheEnclosingRouteAndRebuildsWhenItStopsBeingCurrent) {
   tester.pumpWidget(Navigator({.key = navKey, .onGenerateRoute = [](const RouteSettings& s) -> RouteRef {
-                                 if (s.name == "/") return PlatformPageRoute::create({.builder = [](BuildContext&) { return WidgetRef(RouteReport()); }, .settings = s});
+                                 if (s.name == "/") return PlatformPageRoute::create({.settings = s, .builder = [](BuildContext&) { return WidgetRef(RouteReport()); }});
                                  return PageRouteBuilder::fade([](BuildContext&) { return WidgetRef(RouteReport()); }, s);
                                }}));
   EXPECT_TRUE(find::text("/ none current").exists());
@@ -248,8 +248,8 @@ TEST_F(NavigatorTest, APopGuardKeepsTheRouteOnSystemBack) {
   std::vector<std::string> log;
   tester.pumpWidget(Navigator({.key = navKey, .onGenerateRoute = [&log](const RouteSettings& s) -> RouteRef {
                                  bool canPop = s.name != "/guarded";
-                                 return PlatformPageRoute::create({.builder = [canPop, &log](BuildContext&) { return guardedPage(canPop, &log); },
-                                                                   .settings = s});
+                                 return PlatformPageRoute::create({.settings = s,
+                                                                   .builder = [canPop, &log](BuildContext&) { return guardedPage(canPop, &log); }});
                                }}));
   EXPECT_FALSE(tester.pageBack()) << "back on the first route goes to the system";
 
@@ -296,12 +296,12 @@ std::shared_ptr<State> Spinner::createState() const { return std::make_shared<Sp
 
 TEST_F(NavigatorTest, TickersUnderAnOpaqueRouteAreMutedAndWakeWhenItIsPopped) {
   tester.pumpWidget(Navigator({.key = navKey, .onGenerateRoute = [](const RouteSettings& s) -> RouteRef {
-                                 if (s.name == "/") return PlatformPageRoute::create({.builder = [](BuildContext&) { return WidgetRef(Spinner()); }, .settings = s});
+                                 if (s.name == "/") return PlatformPageRoute::create({.settings = s, .builder = [](BuildContext&) { return WidgetRef(Spinner()); }});
                                  if (s.name == "/dialog")
-                                   return PageRouteBuilder::create({.pageBuilder = [](BuildContext&, auto, auto) { return WidgetRef(Text("see-through")); },
-                                                                    .settings = s,
-                                                                    .opaque = false});
-                                 return PlatformPageRoute::create({.builder = [](BuildContext&) { return WidgetRef(Text("still")); }, .settings = s});
+                                   return PageRouteBuilder::create({.settings = s,
+                                                                    .opaque = false,
+                                                                    .pageBuilder = [](BuildContext&, auto, auto) { return WidgetRef(Text("see-through")); }});
+                                 return PlatformPageRoute::create({.settings = s, .builder = [](BuildContext&) { return WidgetRef(Text("still")); }});
                                }}));
   EXPECT_THROW(tester.pumpAndSettle(ms(100), ms(2000)), std::runtime_error) << "the spinner keeps asking for frames";
 
@@ -371,7 +371,7 @@ TEST_F(NavigatorTest, PlatformPagesSlideInFromTheRightAndPushThePageBelowAside) 
   EXPECT_DOUBLE_EQ(tester.getTopLeft(find::text("home", false)).dx, -125);
 
   rt::unawaited(nav().push(PlatformPageRoute::create(
-      {.builder = [](BuildContext&) -> WidgetRef { return Text("sheet"); }, .fullscreenDialog = true})));
+      {.fullscreenDialog = true, .builder = [](BuildContext&) -> WidgetRef { return Text("sheet"); }})));
   tester.pump();
   tester.pump(ms(150));
   EXPECT_GT(tester.getTopLeft(find::text("sheet")).dy, 0) << "a full-screen dialog comes up from below";
@@ -383,8 +383,8 @@ TEST_F(NavigatorTest, ASwipeFromTheLeftEdgeGoesBackUnlessItFallsShortOrAGuardRef
   std::vector<std::string> log;
   tester.pumpWidget(Navigator({.key = navKey, .onGenerateRoute = [&log](const RouteSettings& s) -> RouteRef {
                                  bool canPop = s.name != "/guarded";
-                                 return PlatformPageRoute::create({.builder = [canPop, &log](BuildContext&) { return guardedPage(canPop, &log); },
-                                                                   .settings = s});
+                                 return PlatformPageRoute::create({.settings = s,
+                                                                   .builder = [canPop, &log](BuildContext&) { return guardedPage(canPop, &log); }});
                                }}));
   auto result = nav().pushNamed("/open");
   tester.pumpAndSettle();
@@ -414,12 +414,12 @@ TEST_F(NavigatorTest, ASwipeFromTheLeftEdgeGoesBackUnlessItFallsShortOrAGuardRef
 
 TEST_F(NavigatorTest, APageRouteBuilderUsesItsOwnDurationsEachWay) {
   pumpApp();
-  auto route = PageRouteBuilder::create({.pageBuilder = [](BuildContext&, auto, auto) { return WidgetRef(Text("custom")); },
+  auto route = PageRouteBuilder::create({.transitionDuration = ms(200),
+                                         .reverseTransitionDuration = ms(500),
                                          .transitionsBuilder = [](BuildContext&, AnimationRef<double> a, auto, WidgetRef child) -> WidgetRef {
                                            return FadeTransition({.opacity = a, .child = child});
                                          },
-                                         .transitionDuration = ms(200),
-                                         .reverseTransitionDuration = ms(500)});
+                                         .pageBuilder = [](BuildContext&, auto, auto) { return WidgetRef(Text("custom")); }});
   rt::unawaited(nav().push(route));
   tester.pump();
   tester.pump(ms(100));

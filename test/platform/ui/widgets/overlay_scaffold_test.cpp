@@ -15,12 +15,12 @@ using testing::WidgetTester;
 namespace find = testing::find;
 
 OverlayEntryRef textEntry(std::string text, bool opaque = false, bool maintainState = false, int* builds = nullptr) {
-  return OverlayEntry::create({.builder = [text, builds](BuildContext&) -> WidgetRef {
+  return OverlayEntry::create({.opaque = opaque,
+                               .maintainState = maintainState,
+                               .builder = [text, builds](BuildContext&) -> WidgetRef {
                                  if (builds) ++*builds;
                                  return Text(text);
-                               },
-                               .opaque = opaque,
-                               .maintainState = maintainState});
+                               }});
 }
 
 TEST(Overlay, EntriesAreInsertedRebuiltAndRemoved) {

@@ -33,15 +33,15 @@ struct CountingList {
                  std::optional<double> itemExtent = std::nullopt) const {
     auto b = built;
     auto n = builds;
-    return ListView::builder({.controller = std::move(controller),
+    return ListView::builder({.itemExtent = itemExtent,
+                              .controller = std::move(controller),
                               .physics = std::move(physics),
-                              .itemExtent = itemExtent,
+                              .itemCount = count,
                               .itemBuilder = [b, n](BuildContext&, int i) -> WidgetRef {
                                 b->insert(i);
                                 ++*n;
                                 return row(i);
-                              },
-                              .itemCount = count});
+                              }});
   }
 };
 
@@ -92,8 +92,8 @@ TEST(ListView, RowsOfTheirOwnLengthScrollFarAndBackWithoutDrift) {
   WidgetTester tester;
   auto controller = ScrollController::create();
   tester.pumpWidget(ListView::builder({.controller = controller,
-                                       .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return row(i, i % 2 ? 80 : 40); },
-                                       .itemCount = 1000}));
+                                       .itemCount = 1000,
+                                       .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return row(i, i % 2 ? 80 : 40); }}));
   controller->jumpTo(12000);  // 100 pairs of 120: row 200 at the top
   tester.pump();
   EXPECT_EQ(tester.getTopLeft(find::byKey(ValueKey("row200"))), Offset(0, 0));
@@ -112,8 +112,8 @@ TEST(ListView, RowsOfTheirOwnLengthScrollFarAndBackWithoutDrift) {
 TEST(ListView, SeparatedShrinkWrappedAndChildren) {
   WidgetTester tester;
   tester.pumpWidget(Column({.children = {ListView::separated({.shrinkWrap = true,
-                                                                .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return row(i, 30); },
                                                                 .itemCount = 3,
+                                                                .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return row(i, 30); },
                                                                 .separatorBuilder = [](BuildContext&, int) -> WidgetRef {
                                                                   return SizedBox({.height = 5, .child = Text("sep")});
                                                                 }}),
@@ -123,17 +123,17 @@ TEST(ListView, SeparatedShrinkWrappedAndChildren) {
   EXPECT_EQ(tester.getTopLeft(find::byKey(ValueKey("row2"))).dy, 70);
   EXPECT_EQ(tester.getTopLeft(find::text("after")).dy, 100);
 
-  tester.pumpWidget(ListView({.padding = EdgeInsets::all(10), .itemExtent = 100, .children = {Text("a"), Text("b")}}));
+  tester.pumpWidget(ListView({.itemExtent = 100, .padding = EdgeInsets::all(10), .children = {Text("a"), Text("b")}}));
   EXPECT_EQ(tester.getRect(find::text("b")), Rect::fromLTWH(10, 110, 355, 100));
 }
 
 TEST(ListView, AnItemThatFailsToBuildIsReportedAndTheRestStay) {
   WidgetTester tester;
-  tester.pumpWidget(ListView::builder({.itemBuilder = [](BuildContext&, int i) -> WidgetRef {
+  tester.pumpWidget(ListView::builder({.itemCount = 10,
+                                       .itemBuilder = [](BuildContext&, int i) -> WidgetRef {
                                          if (i == 3) throw std::runtime_error("bad row");
                                          return row(i);
-                                       },
-                                       .itemCount = 10}));
+                                       }}));
   EXPECT_EQ(tester.takeExceptions().size(), 1u);
   EXPECT_EQ(tester.getTopLeft(find::byKey(ValueKey("row4"))).dy, 150) << "the failed row takes no space";
 }
@@ -142,11 +142,11 @@ TEST(ListView, ReversedStartsAtTheFarEdgeAndScrollsTheOtherWay) {
   WidgetTester tester;
   auto controller = ScrollController::create();
   // An open-ended calendar strip: day 0 at the right edge, older days to the left.
-  tester.pumpWidget(ListView::builder({.scrollDirection = Axis::horizontal,
+  tester.pumpWidget(ListView::builder({.itemExtent = 50,
+                                       .scrollDirection = Axis::horizontal,
                                        .reverse = true,
-                                       .controller = controller,
                                        .padding = EdgeInsets::only({.right = 5}),
-                                       .itemExtent = 50,
+                                       .controller = controller,
                                        .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return Text("day " + std::to_string(i)); }}));
   EXPECT_EQ(tester.getRect(find::text("day 0")), Rect::fromLTWH(320, 0, 50, 812));
   EXPECT_EQ(tester.getTopLeft(find::text("day 1")).dx, 270);
@@ -298,8 +298,8 @@ TEST(ScrollNotifications, ArriveInOrderWithTheirDepth) {
       {.onNotification = record,
        .child = ListView({.physics = makePhysics<ClampingScrollPhysics>(),
                           .children = {SizedBox({.height = 300,
-                                                 .child = ListView({.scrollDirection = Axis::horizontal,
-                                                                    .itemExtent = 200,
+                                                 .child = ListView({.itemExtent = 200,
+                                                                    .scrollDirection = Axis::horizontal,
                                                                     .children = {Text("a"), Text("b"), Text("c")}})}),
                                        row(1, 2000)}})}));
   tester.dragFrom(Offset(100, 500), Offset(0, -100));
@@ -318,8 +318,8 @@ TEST(GridView, PlacesCellsInRowsAndBuildsLazily) {
   tester.pumpWidget(GridView::count({.crossAxisCount = 3,
                                      .mainAxisSpacing = 10,
                                      .crossAxisSpacing = 15,
-                                     .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return Text(std::to_string(i)); },
-                                     .itemCount = 3000}));
+                                     .itemCount = 3000,
+                                     .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return Text(std::to_string(i)); }}));
   // Cells (375 - 30) / 3 = 115 square, rows 125 apart.
   EXPECT_EQ(tester.getTopLeft(find::text("4")), Offset(130, 125));
   EXPECT_LT(find::byType<Text>().count(), 40u);
@@ -334,8 +334,8 @@ TEST(PageView, SnapsToPagesAndTellsWhichPage) {
   std::vector<int> changes;
   tester.pumpWidget(PageView({.controller = controller,
                               .onPageChanged = [&](int p) { changes.push_back(p); },
-                              .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return Center({.child = Text("page " + std::to_string(i))}); },
-                              .itemCount = 5}));
+                              .itemCount = 5,
+                              .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return Center({.child = Text("page " + std::to_string(i))}); }}));
   EXPECT_EQ(controller->page(), 1.0);
   EXPECT_TRUE(find::text("page 1").exists());
   // A slow drag short of half a page goes back.
@@ -367,8 +367,8 @@ TEST(PageView, NarrowPagesSitCentredAndSnapToTheNearest) {
   WidgetTester tester;
   auto controller = PageController::create({.initialPage = 3, .viewportFraction = 0.25});
   tester.pumpWidget(PageView({.controller = controller,
-                              .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return Center({.child = Text(std::to_string(i))}); },
-                              .itemCount = 10}));
+                              .itemCount = 10,
+                              .itemBuilder = [](BuildContext&, int i) -> WidgetRef { return Center({.child = Text(std::to_string(i))}); }}));
   EXPECT_EQ(tester.getCenter(find::text("3")).dx, 187.5);
   EXPECT_EQ(tester.getCenter(find::text("4")).dx, 187.5 + 93.75);
   EXPECT_EQ(controller->position().maxScrollExtent(), 9 * 93.75);
@@ -392,10 +392,10 @@ TEST(EnsureVisible, ScrollsAFoundElementIntoView) {
   tester.ensureVisible(find::byKey(ValueKey("row25")));
   EXPECT_EQ(controller->offset(), 30 * 50 - 812) << "clamped to the range";
   int taps = 0;
-  tester.pumpWidget(ListView::builder({.itemBuilder = [&](BuildContext&, int i) -> WidgetRef {
+  tester.pumpWidget(ListView::builder({.itemCount = 10000,
+                                       .itemBuilder = [&](BuildContext&, int i) -> WidgetRef {
                                          return GestureDetector({.onTap = [&taps, i] { taps = i; }, .child = row(i)});
-                                       },
-                                       .itemCount = 10000}));
+                                       }}));
   tester.scrollUntilVisible(find::text("item 777"), 2000);
   EXPECT_EQ(tester.getTopLeft(find::text("item 777")).dy, 0);
   tester.tap(find::text("item 777"));

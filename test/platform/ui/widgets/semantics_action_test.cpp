@@ -49,7 +49,7 @@ TEST(SemanticsAction, DisabledOrExcludedNodesDoNothing) {
   int taps = 0;
   tester.pumpWidget(Column({.children = {
                                 Semantics({.label = "Off", .enabled = false, .onTap = [&] { ++taps; }, .child = Text("Off")}),
-                                GestureDetector({.onTap = [&] { ++taps; }, .excludeFromSemantics = true, .child = Text("Hidden")}),
+                                GestureDetector({.excludeFromSemantics = true, .onTap = [&] { ++taps; }, .child = Text("Hidden")}),
                             }}));
   EXPECT_THROW(tester.semanticsTap(find::text("Off")), std::runtime_error);
   EXPECT_THROW(tester.semanticsTap(find::text("Hidden")), std::runtime_error);

@@ -22,7 +22,7 @@ class ToastTest : public ::testing::Test {
   void SetUp() override { tester.pumpWidget(ScaffoldMessenger({.key = key, .child = Text("screen")})); }
   ScaffoldMessengerState& messenger() { return *key.currentState(); }
   SnackBarController toast(std::string text) {
-    return messenger().showSnackBar(SnackBar({.content = Text(std::move(text)), .duration = ms(2000)}));
+    return messenger().showSnackBar(SnackBar({.duration = ms(2000), .content = Text(std::move(text))}));
   }
 };
 

@@ -52,7 +52,7 @@ TEST_F(VisibilityDetectorTest, FractionFollowsScreenEdgesClipsTransformsAndOffst
        [](WidgetRef c) {
          return ClipRect({.child = SizedBox({.width = 30,
                                              .height = 100,
-                                             .child = OverflowBox({.alignment = Alignment::topLeft(), .maxWidth = 100, .child = c})})});
+                                             .child = OverflowBox({.maxWidth = 100, .alignment = Alignment::topLeft(), .child = c})})});
        },
        0.3},
       {"moved half off screen by a transform", 10, 10,
