@@ -32,7 +32,7 @@ class AppScope final : public InheritedWidget {
 RouteFactory withHome(bool hasHome, RouteFactory onGenerateRoute) {
   return [hasHome, onGenerateRoute = std::move(onGenerateRoute)](const RouteSettings& settings) -> RouteRef {
     if (hasHome && settings.name == "/") {
-      return PlatformPageRoute::create({.builder = [](BuildContext& c) { return AppScope::of(c).home; }, .settings = settings});
+      return PlatformPageRoute::create({.settings = settings, .builder = [](BuildContext& c) { return AppScope::of(c).home; }});
     }
     return onGenerateRoute ? onGenerateRoute(settings) : nullptr;
   };
@@ -41,12 +41,12 @@ RouteFactory withHome(bool hasHome, RouteFactory onGenerateRoute) {
 class AppState final : public StateOf<App> {
  public:
   void initState() override {
-    _root = OverlayEntry::create({.builder = [](BuildContext& c) -> WidgetRef {
+    _root = OverlayEntry::create({.opaque = true,
+                                  .maintainState = true,
+                                  .builder = [](BuildContext& c) -> WidgetRef {
                                     const AppScope& scope = AppScope::of(c);
                                     return scope.builder ? scope.builder(c, scope.navigator) : scope.navigator;
-                                  },
-                                  .opaque = true,
-                                  .maintainState = true});
+                                  }});
   }
 
   WidgetRef build(BuildContext& context) override {
@@ -56,9 +56,9 @@ class AppState final : public StateOf<App> {
     if (a.home || a.onGenerateRoute || a.onUnknownRoute) {
       navigator = Navigator({.key = a.navigatorKey,
                              .initialRoute = a.initialRoute,
+                             .observers = a.navigatorObservers,
                              .onGenerateRoute = withHome(static_cast<bool>(a.home), a.onGenerateRoute),
-                             .onUnknownRoute = a.onUnknownRoute,
-                             .observers = a.navigatorObservers});
+                             .onUnknownRoute = a.onUnknownRoute});
     } else {
       navigator = SizedBox::shrink();
     }

@@ -40,11 +40,11 @@ constexpr rt::Duration kCheckDuration = rt::Duration::milliseconds(200);
 
 WidgetRef checkMark(const ColorScheme& colors, bool done) {
   return AnimatedContainer(
-      {.decoration = BoxDecoration{.color = done ? colors.primary : colors.surface,
+      {.width = 32,
+       .height = 32,
+       .decoration = BoxDecoration{.color = done ? colors.primary : colors.surface,
                                    .border = Border::all({.color = colors.primary, .width = 2}),
                                    .shape = BoxShape::circle},
-       .width = 32,
-       .height = 32,
        .duration = kCheckDuration,
        .child = AnimatedOpacity({.opacity = done ? 1.0 : 0.0,
                                  .duration = kCheckDuration,
@@ -67,11 +67,11 @@ class GoalCardState : public StateOf<GoalCard> {
   WidgetRef build(BuildContext& context) override {
     const ThemeData& theme = Theme::of(context);
     return GestureDetector(
-        {.onTap = [this] { setState([this] { _done = !_done; }); },
-         .behavior = HitTestBehavior::opaque,
+        {.behavior = HitTestBehavior::opaque,
+         .onTap = [this] { setState([this] { _done = !_done; }); },
          .child = Container({.padding = EdgeInsets::all(16),
-                             .decoration = BoxDecoration{.color = theme.colorScheme.surface, .borderRadius = BorderRadius::circular(16)},
                              .margin = EdgeInsets::symmetric({.vertical = 6, .horizontal = 16}),
+                             .decoration = BoxDecoration{.color = theme.colorScheme.surface, .borderRadius = BorderRadius::circular(16)},
                              .child = Row({.children = {Expanded({.child = Column({.crossAxisAlignment = CrossAxisAlignment::start,
                                                                                    .spacing = 4,
                                                                                    .children = {Text(widget().args.goal.title, {.style = theme.textTheme.titleMedium}),
@@ -105,15 +105,15 @@ class GoalListScreen : public StatelessWidget {
                               .color = theme.colorScheme.surface,
                               .child = Text("Goals", {.style = theme.textTheme.headlineMedium})}),
          .body = ListView::builder({.padding = EdgeInsets::symmetric({.vertical = 8}),
+                                    .itemCount = int(sampleGoals().size()),
                                     .itemBuilder = [](BuildContext&, int i) -> WidgetRef {
                                       return GoalCard({.key = ValueKey(sampleGoals()[i].title), .goal = sampleGoals()[i]});
-                                    },
-                                    .itemCount = int(sampleGoals().size())}),
+                                    }}),
          .floatingActionButton = GestureDetector(
              {.onTap = [&context] { rt::unawaited(showModalBottomSheet(context, {.builder = addGoalSheet})); },
-              .child = Container({.decoration = BoxDecoration{.color = theme.colorScheme.primary, .shape = BoxShape::circle},
-                                  .width = 56,
+              .child = Container({.width = 56,
                                   .height = 56,
+                                  .decoration = BoxDecoration{.color = theme.colorScheme.primary, .shape = BoxShape::circle},
                                   .child = Center({.child = Text("+", {.style = {.color = theme.colorScheme.onPrimary, .fontSize = 28}})})})})});
   }
 };

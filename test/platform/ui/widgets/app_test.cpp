@@ -71,10 +71,10 @@ TEST(App, TheFirstPageComesFromTheHomeOrTheRouteFactoriesAndNamesAreRouted) {
   auto observer = std::make_shared<RecordingObserver>();
   RouteFactory routes = [](const RouteSettings& s) -> RouteRef {
     if (s.name != "/goals" && s.name != "/settings") return nullptr;
-    return PlatformPageRoute::create({.builder = [name = *s.name](BuildContext&) { return page("page " + name); }, .settings = s});
+    return PlatformPageRoute::create({.settings = s, .builder = [name = *s.name](BuildContext&) { return page("page " + name); }});
   };
   RouteFactory unknown = [](const RouteSettings& s) -> RouteRef {
-    return PlatformPageRoute::create({.builder = [name = *s.name](BuildContext&) { return page("no page for " + name); }, .settings = s});
+    return PlatformPageRoute::create({.settings = s, .builder = [name = *s.name](BuildContext&) { return page("no page for " + name); }});
   };
   tester.pumpApp(nullptr, {.app = {.navigatorKey = nav, .initialRoute = "/goals", .navigatorObservers = {observer},
                                    .onGenerateRoute = routes, .onUnknownRoute = unknown}});
