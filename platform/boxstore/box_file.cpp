@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <numeric>
+#include <system_error>
 
 #include "platform/boxstore/errors.h"
 #include "platform/boxstore/file_io.h"
@@ -77,7 +78,11 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const std::stri
 
 // A new name beside the data file for a copy of a damaged file, claimed on disk: ".damaged-1", ".damaged-2", ...
 std::filesystem::path asidePath(const std::filesystem::path& data) {
-  return foundation::claimSetAsideName(data, [](int n) { return ".damaged-" + std::to_string(n + 1); });
+  try {
+    return foundation::claimSetAsideName(data, [](int n) { return ".damaged-" + std::to_string(n + 1); });
+  } catch (const std::system_error& e) {
+    throw FileSystemError("create", data.string() + ".damaged-*", e.code().value());
+  }
 }
 
 // Reads a file front to back through one buffer; a span it returns lives until the next call.

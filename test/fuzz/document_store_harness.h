@@ -49,14 +49,7 @@ inline int runDocumentStoreInput(const std::filesystem::path& dir, const uint8_t
     std::ofstream(file, std::ios::binary) << rest;
   } else {
     DocumentStore::openSqlite(file);  // creates the tables
-    std::vector<std::string> parts(1);
-    for (char c : rest) {
-      if (c == '\0') {
-        parts.emplace_back();
-      } else {
-        parts.back() += c;
-      }
-    }
+    auto parts = fuzzing::splitAtNul(rest);
     rows = parts.size() / 3;
     insertRows(file, parts);
   }

@@ -47,14 +47,7 @@ inline int runEnvironmentFileInput(const std::filesystem::path& dir, const uint8
                    "the file on disk reads unlike its text");
     return 0;
   }
-  std::vector<std::string> values(1);
-  for (char c : rest) {
-    if (c == '\0') {
-      values.emplace_back();
-    } else {
-      values.back() += c;
-    }
-  }
+  const auto values = fuzzing::splitAtNul(rest);
   std::string text;
   for (size_t i = 0; i < values.size(); ++i) {
     text += "KEY_" + std::to_string(i) + "=" + quotedForEnvironmentFile(values[i]) + "\n";

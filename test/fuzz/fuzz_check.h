@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fuzzing {
@@ -27,6 +28,19 @@ class PropertyBroken : public std::logic_error {
 
 inline void check(bool holds, const std::string& what) {
   if (!holds) throw PropertyBroken(what);
+}
+
+// The parts of `bytes` between NUL bytes (one empty part for empty bytes).
+inline std::vector<std::string> splitAtNul(std::string_view bytes) {
+  std::vector<std::string> parts(1);
+  for (char c : bytes) {
+    if (c == '\0') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
 }
 
 // Inputs for running a harness in the unit tests, the same for a seed: `count` of random bytes (first byte

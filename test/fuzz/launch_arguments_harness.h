@@ -15,14 +15,7 @@
 namespace host::fuzz {
 
 inline int runLaunchArgumentsInput(const uint8_t* data, size_t size) {
-  std::vector<std::string> args(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      args.emplace_back();
-    } else {
-      args.back() += static_cast<char>(data[i]);
-    }
-  }
+  const auto args = fuzzing::splitAtNul(std::string_view(reinterpret_cast<const char*>(data), size));
   LaunchArguments parsed = parseLaunchArguments(args);
   bool testMode = false;
   std::map<std::string, std::string> expected;
