@@ -1,8 +1,9 @@
 #include "lib/config/app_config.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <system_error>
+
+#include "platform/os/atomic_file.h"
 
 namespace direra {
 
@@ -96,15 +97,17 @@ EnvironmentConfig EnvironmentConfig::parse(std::string_view text) {
 }
 
 EnvironmentConfig EnvironmentConfig::fromFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    EnvironmentConfig config;
-    config._problems.push_back({0, "the environment file " + file.string() + " could not be read"});
-    return config;
+  // A folder, or a read that fails part-way, is not an empty file: the keys it may hold would go unnoticed.
+  std::string reason;
+  try {
+    if (auto text = os::readFileIfExists(file)) return parse(*text);
+    reason = "does not exist";
+  } catch (const std::system_error& e) {
+    reason = e.code().message();
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str());
+  EnvironmentConfig config;
+  config._problems.push_back({0, "the environment file " + file.string() + " could not be read (" + reason + ")"});
+  return config;
 }
 
 std::optional<std::string> EnvironmentConfig::get(std::string_view key) const {

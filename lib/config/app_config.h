@@ -42,7 +42,8 @@ class EnvironmentConfig final : public AppConfig {
   explicit EnvironmentConfig(std::map<std::string, std::string, std::less<>> values) : _values(std::move(values)) {}
 
   static EnvironmentConfig parse(std::string_view text);
-  // A file that is missing or unreadable gives an empty configuration and one problem (line 0).
+  // A file that is missing or unreadable (a folder, a failed read) gives an empty configuration and one
+  // problem (line 0) naming the file.
   static EnvironmentConfig fromFile(const std::filesystem::path& file);
 
   std::optional<std::string> get(std::string_view key) const override;

@@ -16,6 +16,7 @@
 
 #include "lib/util/datetime.h"
 #include "lib/util/day_helpers.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 namespace {
@@ -217,7 +218,7 @@ std::string serializeDateTime(const rt::DateTime& d) {
 }
 
 std::optional<rt::DateTime> deserializeDateTime(std::string_view text) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json json = foundation::parseJsonOrDiscarded(text);
   if (!json.is_object() || json.empty()) return std::nullopt;
   auto field = [&json](const char* name, bool required, int fallback) -> std::optional<int> {
     auto it = json.find(name);

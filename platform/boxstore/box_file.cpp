@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <memory>
 #include <numeric>
+#include <system_error>
 
 #include "platform/boxstore/errors.h"
 #include "platform/boxstore/file_io.h"
+#include "platform/foundation/set_aside_name.h"
 
 #if defined(__x86_64__)
 #include <nmmintrin.h>
@@ -60,6 +62,8 @@ constexpr uint8_t kVersion = 1;
 constexpr uint8_t kFlagEncrypted = 1;
 constexpr size_t kCompactFrameTarget = 4u << 20;
 constexpr size_t kScanChunk = 1u << 20;
+// Bytes a search of a would-be torn tail may checksum before it gives up and keeps a copy to be safe.
+constexpr uint64_t kTailCheckBudget = 256u << 20;
 
 uint32_t loadU32(const uint8_t* p) {
   uint32_t v;
@@ -72,11 +76,12 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const std::stri
   return std::filesystem::path(p.string() + suffix);
 }
 
-// A free name beside the data file for a copy of a damaged file.
+// A new name beside the data file for a copy of a damaged file, claimed on disk: ".damaged-1", ".damaged-2", ...
 std::filesystem::path asidePath(const std::filesystem::path& data) {
-  for (int n = 1;; ++n) {
-    auto candidate = withSuffix(data, ".damaged-" + std::to_string(n));
-    if (!fileExists(candidate)) return candidate;
+  try {
+    return foundation::claimSetAsideName(data, [](int n) { return ".damaged-" + std::to_string(n + 1); });
+  } catch (const std::system_error& e) {
+    throw FileSystemError("create", data.string() + ".damaged-*", e.code().value());
   }
 }
 
@@ -108,6 +113,24 @@ class SequentialReader {
   size_t _capacity = 0;
   std::unique_ptr<uint8_t[]> _buf;
 };
+
+// Whether [from, size) holds a whole frame whose checksum is right. A write cut short leaves only a prefix of
+// one frame, so a whole frame there means a length field lied and the frames after it are not a torn tail.
+// Work is bounded: past kTailCheckBudget checksummed bytes the answer is yes, which only costs a kept copy.
+bool holdsWholeFrame(SequentialReader& in, uint64_t from, uint64_t size) {
+  uint64_t budget = kTailCheckBudget;
+  for (uint64_t p = from; p + BoxFile::frameHeaderSize < size; ++p) {
+    auto fh = in.get(p, BoxFile::frameHeaderSize);
+    uint32_t len = loadU32(fh.data());
+    uint32_t crc = loadU32(fh.data() + 4);
+    if (len == 0 || len > BoxFile::maxFrameBody || len > size - p - BoxFile::frameHeaderSize) continue;
+    if (len > budget) return true;
+    budget -= len;
+    auto body = in.get(p + BoxFile::frameHeaderSize, len);
+    if (crc32c(crc32c(0, &len, 4), body.data(), body.size()) == crc) return true;
+  }
+  return false;
+}
 
 uint64_t readVarUint(std::span<const uint8_t> bytes, size_t& pos) {
   uint64_t result = 0;
@@ -400,6 +423,10 @@ void BoxFile::replay(OpenReport& report, const RecordSink& sink) {
   _end = pos;
   report.bytesAfter = size;
   if (stop == Stop::none) return;
+  if (stop == Stop::torn && holdsWholeFrame(in, pos + 1, size)) {
+    stop = Stop::damaged;
+    why += ", with whole frames after it";
+  }
 
   report.droppedBytes = size - pos;
   if (stop == Stop::damaged) {

@@ -127,7 +127,7 @@ void copyFile(const std::filesystem::path& from, const std::filesystem::path& to
     int fd;
     ~Closer() { closeFile(fd); }
   } closeIn{in};
-  int out = openFile(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  int out = openFile(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Closer closeOut{out};
   std::unique_ptr<uint8_t[]> buf(new uint8_t[1 << 20]);
   uint64_t offset = 0;

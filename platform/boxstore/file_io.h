@@ -21,6 +21,7 @@ void truncateFile(int fd, uint64_t size, const std::filesystem::path& path);
 void syncFile(int fd, const std::filesystem::path& path);
 void syncDirectory(const std::filesystem::path& dir);
 void renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies into `to`, replacing it: the caller has claimed the name (see foundation::claimSetAsideName).
 void copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Returns false when there was nothing to remove.
 bool removeFile(const std::filesystem::path& path);

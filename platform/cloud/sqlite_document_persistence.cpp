@@ -1,14 +1,24 @@
 // The documents of a store in one SQLite file: a row per document, every commit in one SQL transaction.
-// A row that cannot be read back is moved to a side table (kept, never lost) and reported.
+// A row that cannot be read back is moved to a side table (kept, never lost) and reported; a file SQLite finds
+// damaged is set aside whole (kept, reported) and the store starts empty.
 #include <sqlite3.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/cloud/document_store.h"
+#include "platform/foundation/json_reading.h"
+#include "platform/foundation/set_aside_name.h"
+#include "platform/runtime/clock.h"
 
 namespace cloud {
 namespace {
+
+// A file SQLite reports as corrupt or as not a database: it is set aside and the store starts empty.
+class DamagedDatabase : public CloudException {
+ public:
+  using CloudException::CloudException;
+};
 
 class SqliteDocumentPersistence final : public DocumentPersistence {
  public:
@@ -16,71 +26,22 @@ class SqliteDocumentPersistence final : public DocumentPersistence {
       : _file(file), _onProblem(std::move(onProblem)) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-      std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
-      sqlite3_close(_db);
-      _db = nullptr;
-      throw CloudException("unavailable", "Cannot open the document database " + file.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(_db, 2000);
     try {
-      // WAL with normal syncing: a commit is durable against a crash of the app, and cheap enough to run on
-      // the event loop.
-      exec("PRAGMA journal_mode=WAL");
-      exec("PRAGMA synchronous=NORMAL");
-      exec("CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, data TEXT NOT NULL,"
-           " create_micros INTEGER NOT NULL, update_micros INTEGER NOT NULL, version INTEGER NOT NULL,"
-           " PRIMARY KEY (collection, id)) WITHOUT ROWID");
-      exec("CREATE TABLE IF NOT EXISTS unreadable_documents (collection TEXT, id TEXT, data BLOB,"
-           " create_micros INTEGER, update_micros INTEGER, version INTEGER, reason TEXT NOT NULL,"
-           " kept_aside_at INTEGER NOT NULL DEFAULT (strftime('%s','now')))");
-      _upsert = prepare(
-          "INSERT INTO documents (collection, id, data, create_micros, update_micros, version) VALUES (?,?,?,?,?,?)"
-          " ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data, create_micros = excluded.create_micros,"
-          " update_micros = excluded.update_micros, version = excluded.version");
-      _delete = prepare("DELETE FROM documents WHERE collection = ? AND id = ?");
-    } catch (...) {
-      close();
-      throw;
+      open();
+    } catch (const DamagedDatabase& e) {
+      startOverBeside(e.message());
     }
   }
 
   ~SqliteDocumentPersistence() override { close(); }
 
   std::vector<Loaded> loadAll() override {
-    std::vector<Loaded> out;
-    struct Bad {
-      std::string collection, id, reason;
-    };
-    std::vector<Bad> bad;
-    sqlite3_stmt* select = prepare(
-        "SELECT collection, id, data, create_micros, update_micros, version, typeof(data) FROM documents");
-    int rc;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      std::string collection = text(select, 0), id = text(select, 1);
-      std::string reason;
-      try {
-        if (text(select, 6) != "text") throw std::runtime_error("the data is not text");
-        auto doc = std::make_shared<StoredDocument>();
-        // The parser's own message quotes the text it read: keep document contents out of reports.
-        doc->data = Json::parse(text(select, 2), nullptr, false);
-        if (doc->data.is_discarded()) throw std::runtime_error("the data is not valid JSON");
-        if (!doc->data.is_object()) throw std::runtime_error("the data is not a map of fields");
-        doc->createTimeMicros = sqlite3_column_int64(select, 3);
-        doc->updateTimeMicros = sqlite3_column_int64(select, 4);
-        doc->version = static_cast<uint64_t>(sqlite3_column_int64(select, 5));
-        if (!isValidDocumentId(collection) || !isValidDocumentId(id)) throw std::runtime_error("the path is not valid");
-        doc->path = DocumentPath{collection, id};
-        out.push_back({DocumentPath{std::move(collection), std::move(id)}, std::move(doc)});
-      } catch (const std::exception& e) {
-        bad.push_back({std::move(collection), std::move(id), e.what()});
-      }
+    try {
+      return readAll();
+    } catch (const DamagedDatabase& e) {
+      startOverBeside(e.message());
+      return {};
     }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) fail("read the documents");
-    for (auto& b : bad) keepAside(b.collection, b.id, b.reason);
-    return out;
   }
 
   void commit(const std::vector<Change>& changes) override {
@@ -109,6 +70,101 @@ class SqliteDocumentPersistence final : public DocumentPersistence {
   }
 
  private:
+  void open() {
+    if (sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      std::string message = "Cannot open the document database " + _file.string() + ": " +
+                            (_db ? sqlite3_errmsg(_db) : "out of memory");
+      bool damaged = _db && isDamage(sqlite3_extended_errcode(_db));
+      sqlite3_close(_db);
+      _db = nullptr;
+      if (damaged) throw DamagedDatabase("unavailable", message);
+      throw CloudException("unavailable", message);
+    }
+    sqlite3_busy_timeout(_db, 2000);
+    try {
+      // WAL with normal syncing: a commit is durable against a crash of the app, and cheap enough to run on
+      // the event loop.
+      exec("PRAGMA journal_mode=WAL");
+      exec("PRAGMA synchronous=NORMAL");
+      exec("CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, data TEXT NOT NULL,"
+           " create_micros INTEGER NOT NULL, update_micros INTEGER NOT NULL, version INTEGER NOT NULL,"
+           " PRIMARY KEY (collection, id)) WITHOUT ROWID");
+      exec("CREATE TABLE IF NOT EXISTS unreadable_documents (collection TEXT, id TEXT, data BLOB,"
+           " create_micros INTEGER, update_micros INTEGER, version INTEGER, reason TEXT NOT NULL,"
+           " kept_aside_at INTEGER NOT NULL DEFAULT (strftime('%s','now')))");
+      _upsert = prepare(
+          "INSERT INTO documents (collection, id, data, create_micros, update_micros, version) VALUES (?,?,?,?,?,?)"
+          " ON CONFLICT (collection, id) DO UPDATE SET data = excluded.data, create_micros = excluded.create_micros,"
+          " update_micros = excluded.update_micros, version = excluded.version");
+      _delete = prepare("DELETE FROM documents WHERE collection = ? AND id = ?");
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+
+  static bool isDamage(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
+
+  // Keeps the damaged file (with its write-ahead log, which holds committed pages) under a new name and opens
+  // an empty store in its place, as the box store does, so one bad file does not close the store for good.
+  void startOverBeside(const std::string& why) {
+    close();
+    const auto wal = std::filesystem::path(_file.string() + "-wal");
+    std::filesystem::path aside;
+    try {
+      auto millis = std::to_string(rt::clock().nowMicros() / 1000);
+      aside = foundation::moveAside(_file, foundation::stampedSetAside(".damaged-", millis));
+      std::error_code ec;
+      if (std::filesystem::exists(wal, ec)) std::filesystem::rename(wal, aside.string() + "-wal");
+      std::filesystem::remove(_file.string() + "-shm", ec);
+    } catch (const std::exception& e) {
+      throw CloudException("unavailable", why + "; the damaged file cannot be moved aside: " + e.what());
+    }
+    open();
+    if (_onProblem) {
+      _onProblem(why + ": the damaged file was kept as " + aside.filename().string() + " and the store starts empty");
+    }
+  }
+
+  std::vector<Loaded> readAll() {
+    std::vector<Loaded> out;
+    struct Bad {
+      std::string collection, id, reason;
+    };
+    std::vector<Bad> bad;
+    sqlite3_stmt* select = prepare(
+        "SELECT collection, id, data, create_micros, update_micros, version, typeof(data) FROM documents");
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+      std::string collection = text(select, 0), id = text(select, 1);
+      std::string reason;
+      try {
+        if (text(select, 6) != "text") throw std::runtime_error("the data is not text");
+        auto doc = std::make_shared<StoredDocument>();
+        // The parser's own message quotes the text it read: keep document contents out of reports.
+        doc->data = foundation::parseJsonOrDiscarded<Json>(text(select, 2));
+        if (doc->data.is_discarded()) throw std::runtime_error("the data is not valid JSON");
+        if (!doc->data.is_object()) throw std::runtime_error("the data is not a map of fields");
+        doc->createTimeMicros = sqlite3_column_int64(select, 3);
+        doc->updateTimeMicros = sqlite3_column_int64(select, 4);
+        doc->version = static_cast<uint64_t>(sqlite3_column_int64(select, 5));
+        if (!isValidDocumentId(collection) || !isValidDocumentId(id)) throw std::runtime_error("the path is not valid");
+        doc->path = DocumentPath{collection, id};
+        out.push_back({DocumentPath{std::move(collection), std::move(id)}, std::move(doc)});
+      } catch (const std::exception& e) {
+        bad.push_back({std::move(collection), std::move(id), e.what()});
+      }
+    }
+    // The statement's error, before finalising it resets the connection's.
+    int code = sqlite3_extended_errcode(_db);
+    std::string error = sqlite3_errmsg(_db);
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) fail("read the documents", code, error);
+    for (auto& b : bad) keepAside(b.collection, b.id, b.reason);
+    return out;
+  }
+
   void close() {
     if (_upsert) sqlite3_finalize(_upsert);
     if (_delete) sqlite3_finalize(_delete);
@@ -117,9 +173,11 @@ class SqliteDocumentPersistence final : public DocumentPersistence {
     _db = nullptr;
   }
 
-  [[noreturn]] void fail(const std::string& what) {
-    throw CloudException("unavailable", "Document database " + _file.filename().string() + ": cannot " + what + ": " +
-                                            sqlite3_errmsg(_db));
+  [[noreturn]] void fail(const std::string& what) { fail(what, sqlite3_extended_errcode(_db), sqlite3_errmsg(_db)); }
+  [[noreturn]] void fail(const std::string& what, int code, const std::string& error) {
+    std::string message = "Document database " + _file.filename().string() + ": cannot " + what + ": " + error;
+    if (isDamage(code)) throw DamagedDatabase("unavailable", message);
+    throw CloudException("unavailable", message);
   }
 
   void exec(const std::string& sql) {

@@ -1,10 +1,12 @@
 #include "platform/os/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <atomic>
+#include <charconv>
 #include <system_error>
 
 namespace os {
@@ -22,7 +24,43 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file) {
   return file.parent_path() / name;
 }
 
+// The process id in a temporary name's tail ("<pid>-<n>" or "<pid>.<random>"); none when the tail has none.
+std::optional<pid_t> writerOf(std::string_view tail) {
+  size_t end = tail.find_first_of("-.");
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  pid_t pid = 0;
+  auto [ptr, ec] = std::from_chars(tail.data(), tail.data() + end, pid);
+  if (ec != std::errc() || ptr != tail.data() + end || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
+
+void removeStaleTemporaries(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  if (name.empty()) return;
+  const std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::string sibling = it->path().filename().string();
+    std::string_view tail;
+    for (const std::string& prefix : {name + ".tmp-", name + ".tmp."}) {
+      if (sibling.size() > prefix.size() && sibling.compare(0, prefix.size(), prefix) == 0) {
+        tail = std::string_view(sibling).substr(prefix.size());
+      }
+    }
+    if (tail.empty()) continue;
+    auto pid = writerOf(tail);
+    if (pid && (*pid == ::getpid() || isRunning(*pid))) continue;
+    std::error_code removeError;
+    std::filesystem::remove(it->path(), removeError);
+  }
+}
 
 void writeFileAtomically(const std::filesystem::path& file, std::string_view content) {
   const auto temp = temporaryBeside(file);
@@ -63,6 +101,7 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view con
 }
 
 std::optional<std::string> readFileIfExists(const std::filesystem::path& file) {
+  removeStaleTemporaries(file);
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;

@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/foundation/json_reading.h"
+#include "platform/foundation/set_aside_name.h"
+#include "platform/os/atomic_file.h"
+
 namespace os {
 
 namespace fs = std::filesystem;
@@ -68,32 +72,17 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-// Moves `from` to `to` only when `to` does not exist, so an earlier kept-aside file is never lost.
-bool renameNoReplace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: check, then rename (a race only with another process doing the same).
-  std::error_code ec;
-  if (fs::exists(to, ec)) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// Moves a file we cannot use out of the way; the new path, or empty with the reason in `error`.
+// Moves a file we cannot use out of the way (".corrupt", then ".1.corrupt", ...); the new path, or empty with
+// the reason in `error`.
 fs::path keepAside(const fs::path& file, std::string& error) {
-  for (int n = 0; n < 1000; ++n) {
-    fs::path candidate = file;
-    candidate += n == 0 ? std::string(".corrupt") : "." + std::to_string(n) + ".corrupt";
-    if (renameNoReplace(file, candidate)) return candidate;
-    if (errno != EEXIST) {
-      error = errnoText(errno);
-      return {};
-    }
+  try {
+    return foundation::moveAside(file, [](int n) {
+      return n == 0 ? std::string(".corrupt") : "." + std::to_string(n) + ".corrupt";
+    });
+  } catch (const std::system_error& e) {
+    error = e.code().message();
+    return {};
   }
-  error = "too many kept-aside copies";
-  return {};
 }
 
 void syncDirectory(const fs::path& dir) {
@@ -321,6 +310,7 @@ UserDefaults::LoadStatus UserDefaults::loadLocked(std::vector<UserDefaultsProble
   _values.clear();
   _unsaved = false;
   _writeBlocked = false;
+  removeStaleTemporaries(_file);
 
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(_file, ec)) && !ec) {
@@ -341,7 +331,7 @@ UserDefaults::LoadStatus UserDefaults::loadLocked(std::vector<UserDefaultsProble
     error = errnoText(readError);
   } else {
     try {
-      json parsed = json::parse(*text);
+      json parsed = foundation::parseJson(*text);
       if (parsed.is_object()) {
         for (auto& [key, value] : parsed.items()) _values.emplace(key, std::move(value));
         _loadStatus = LoadStatus::ok;
@@ -399,7 +389,8 @@ bool UserDefaults::saveLocked(std::vector<UserDefaultsProblem>& problems) {
   if (!dir.empty()) fs::create_directories(dir, ec);
   if (ec) return fail("cannot create " + dir.string() + ": " + ec.message());
 
-  std::string tmpl = (dir / (_file.filename().string() + ".tmp.XXXXXX")).string();
+  // The writer's process id in the name tells a later load whether the file is a write in progress.
+  std::string tmpl = (dir / (_file.filename().string() + ".tmp." + std::to_string(::getpid()) + ".XXXXXX")).string();
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create a temporary file: " + errnoText(errno));
   bool ok = writeAll(fd, text) && ::fsync(fd) == 0;

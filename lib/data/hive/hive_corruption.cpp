@@ -16,6 +16,7 @@
 #include "lib/model/settings/settings_boxes.h"
 #include "lib/server/neighbours/account_id.h"
 #include "lib/server/neighbours/analytics.h"
+#include "platform/foundation/json_reading.h"
 #include "platform/runtime/timer.h"
 
 namespace direra {
@@ -178,7 +179,7 @@ rt::Future<std::optional<HiveMetadata>> readStoredMetadata() {
   auto text = defaults->getString(kMetadataKey);
   if (!text) co_return std::nullopt;
   try {
-    co_return HiveMetadata::fromJson(Json::parse(*text));
+    co_return HiveMetadata::fromJson(foundation::parseJson<Json>(*text));
   } catch (...) {
     if (!undecodableReported()) {
       undecodableReported() = true;

@@ -18,6 +18,7 @@
 #include "lib/util/test_mode/maestro_test_mode.h"
 #include "lib/util/text_helpers.h"
 #include "platform/boxstore/cipher.h"
+#include "platform/foundation/set_aside_name.h"
 #include "platform/os/path_provider.h"
 
 namespace direra {
@@ -289,8 +290,10 @@ std::vector<std::string> HiveInitializer::moveBoxFilesAside(const std::string& n
   for (const char* ending : {".hive", ".lock", ".rebuild-floor"}) {
     auto path = hiveBoxSiblingPath(name, ending);
     if (!std::filesystem::exists(path)) continue;
-    auto aside = hiveBoxSiblingPath(name, std::string(ending) + "." + launchId() + ".damaged");
-    std::filesystem::rename(path, aside);  // throws filesystem_error
+    // "<box><ending>.<launch>.damaged"; a second copy in the same launch gets "-1" after the launch id.
+    auto aside = foundation::moveAside(path, [&](int n) {  // throws std::system_error
+      return "." + launchId() + (n == 0 ? "" : "-" + std::to_string(n)) + ".damaged";
+    });
     moved.push_back(aside.filename().string());
   }
   return moved;

@@ -22,6 +22,7 @@
 #include "lib/data/marlune/neighbours/marlune_side_hooks.h"
 #include "platform/boxstore/errors.h"
 #include "platform/boxstore/value.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -310,7 +311,7 @@ class MarluneJSONDataStorageConfig final : public MarluneDataStorageConfig<T> {
   }
   // nlohmann::json::parse_error for a text that is not JSON, a type error for one that is not an object.
   Ptr decodeFromBox(const boxstore::Value& stored) const override {
-    auto json = nlohmann::ordered_json::parse(stored.asString());
+    auto json = foundation::parseJson<nlohmann::ordered_json>(stored.asString());
     if (!json.is_object()) throw boxstore::TypeError("the stored JSON of " + this->typeName() + " is not a map");
     return _fromJson(json);
   }

@@ -2,6 +2,7 @@
 
 #include "lib/data/sql/neighbours/preferences_store.h"
 #include "lib/util/datetime.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -14,7 +15,7 @@ using Prefs = os::UserDefaults;
 std::optional<OJson> storedObject(const Prefs& prefs, const char* key) {
   auto text = prefs.getString(key);
   if (!text) return std::nullopt;
-  auto json = OJson::parse(*text, nullptr, false);
+  auto json = foundation::parseJsonOrDiscarded<OJson>(*text);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   return json;
 }

@@ -9,6 +9,7 @@
 #include "lib/data/sql/neighbours/remote_config_document.h"
 #include "lib/logging/log.h"
 #include "lib/util/random.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -284,7 +285,7 @@ rt::Future<std::optional<DriftMigrationConfig>> readDriftMigrationConfig() {
   auto text = prefs->getString(kDriftMigrationConfigKey);
   if (!text) co_return std::nullopt;
   try {
-    co_return DriftMigrationConfig::fromJson(nlohmann::json::parse(*text));
+    co_return DriftMigrationConfig::fromJson(foundation::parseJson(*text));
   } catch (...) {
     Logger::e(std::current_exception(), "Failed to parse stored drift migration config", kDriftMigrationConfigLogTag);
   }

@@ -2,6 +2,7 @@
 
 #include "lib/util/date_format.h"
 #include "platform/boxstore/errors.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra::perKeyCodecs {
 
@@ -26,7 +27,7 @@ nlohmann::ordered_json parseJsonObject(const boxstore::Value& v) {
   const auto& text = castStored<std::string>(v);
   nlohmann::ordered_json j;
   try {
-    j = nlohmann::ordered_json::parse(text);
+    j = foundation::parseJson<nlohmann::ordered_json>(text);
   } catch (const nlohmann::json::exception&) {
     throw rt::FormatException("stored JSON does not parse");
   }

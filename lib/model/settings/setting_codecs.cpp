@@ -12,6 +12,7 @@
 
 #include "lib/util/date_format.h"
 #include "platform/cloud/timestamp.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -260,7 +261,7 @@ std::string serializeTime(const TimeOfDay& time) {
 std::optional<TimeOfDay> deserializeTime(std::string_view text) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
+    j = foundation::parseJson(text);
   } catch (const nlohmann::json::exception&) {
     throw rt::FormatException("time of day: not JSON");
   }

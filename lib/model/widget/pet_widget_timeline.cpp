@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/foundation/json_reading.h"
+
 namespace direra {
 namespace {
 
@@ -167,7 +169,7 @@ PetWidgetTimelinePayload PetWidgetTimelinePayload::fromJson(const nlohmann::json
 PetWidgetTimelinePayload PetWidgetTimelinePayload::decodeJson(std::string_view text) {
   nlohmann::json json;
   try {
-    json = nlohmann::json::parse(text);
+    json = foundation::parseJson(text);
   } catch (const nlohmann::json::parse_error& e) {
     fail(std::string("not JSON: ") + e.what());
   }

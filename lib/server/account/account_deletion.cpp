@@ -11,6 +11,7 @@
 #include "lib/server/neighbours/analytics.h"
 #include "lib/server/neighbours/cloud_backup.h"
 #include "lib/server/neighbours/local_data_stores.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -35,7 +36,7 @@ rt::Future<IdToken> secureIdToken() {
 
 // The answer's "success", or the reason it is not a success.
 std::optional<std::string> deletionFailure(const HttpResponse& response) {
-  auto body = nlohmann::json::parse(response.body, nullptr, false);
+  auto body = foundation::parseJsonOrDiscarded(response.body);
   if (response.statusCode == 200 && body.is_object() && body.value("success", false) == true) return std::nullopt;
   if (body.is_object() && body.contains("error") && body["error"].is_string()) return body["error"].get<std::string>();
   if (body.is_discarded()) return "the server's answer is not JSON (status " + std::to_string(response.statusCode) + ")";

@@ -5,6 +5,7 @@
 #include "lib/server/api/rizizerodado_client.h"
 #include "lib/server/auth/server_auth_token.h"
 #include "lib/server/config/server_hosts.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -13,7 +14,7 @@ HttpRequestFailed HttpRequestFailed::fromResponse(const HttpResponse& response) 
                                          ? std::optional<std::string>(std::string(standardReasonPhrase(response.statusCode)))
                                          : std::optional<std::string>(response.reasonPhrase);
   if (response.body.find("error") != std::string::npos) {
-    auto parsed = nlohmann::json::parse(response.body, nullptr, false);
+    auto parsed = foundation::parseJsonOrDiscarded(response.body);
     if (parsed.is_object()) {
       auto it = parsed.find("error");
       if (it == parsed.end()) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "lib/logging/log.h"
+#include "lib/server/remote_command/queued_remote_command_file.h"
+#include "platform/foundation/json_reading.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/path_provider.h"
 #include "platform/runtime/clock.h"
@@ -13,37 +15,6 @@ namespace direra {
 namespace {
 
 constexpr const char* kTag = "RemoteCommandQueue";
-
-struct FileContent {
-  std::vector<QueuedRemoteCommandEntry> entries;
-  std::vector<nlohmann::json> unreadable;
-  std::optional<std::string> problem;  // the file was set aside
-};
-
-// Worker side: reads and parses the file; a corrupt file is renamed so the next write does not destroy it.
-FileContent readQueueFile(const std::filesystem::path& path, int64_t nowMillis) {
-  FileContent content;
-  auto text = os::readFileIfExists(path);
-  if (!text) return content;
-  auto json = nlohmann::json::parse(*text, nullptr, false);
-  if (!json.is_object() || !json.contains("entries") || !json["entries"].is_array()) {
-    auto aside = path;
-    aside += ".corrupt-" + std::to_string(nowMillis);
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) throw std::runtime_error("the queue file is unreadable and cannot be set aside: " + ec.message());
-    content.problem = "the queue file was not readable JSON; kept as " + aside.filename().string();
-    return content;
-  }
-  for (auto& raw : json["entries"]) {
-    try {
-      content.entries.push_back(QueuedRemoteCommandEntry::fromJson(raw));
-    } catch (const std::exception&) {
-      content.unreadable.push_back(raw);
-    }
-  }
-  return content;
-}
 
 }  // namespace
 
@@ -63,8 +34,8 @@ rt::Future<void> JsonFileQueuedRemoteCommandStore::ensureLoaded() {
   }
   auto self = shared_from_this();
   int64_t nowMillis = rt::clock().nowMicros() / 1000;
-  _loading = rt::Isolate::run([path, nowMillis] { return readQueueFile(path, nowMillis); })
-                 .then([self](const FileContent& content) {
+  _loading = rt::Isolate::run([path, nowMillis] { return readQueuedRemoteCommandFile(path, nowMillis); })
+                 .then([self](const QueuedRemoteCommandFile& content) {
                    self->_entries = content.entries;
                    self->_unreadable = content.unreadable;
                    self->_loaded = true;
@@ -113,7 +84,7 @@ rt::Future<void> JsonFileQueuedRemoteCommandStore::remove(std::string id) {
 rt::Future<void> JsonFileQueuedRemoteCommandStore::persist() {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& e : _entries) list.push_back(e.toJson());
-  for (const auto& raw : _unreadable) list.push_back(nlohmann::ordered_json::parse(raw.dump()));
+  for (const auto& raw : _unreadable) list.push_back(foundation::parseJson<nlohmann::ordered_json>(raw.dump()));
   std::string text = nlohmann::ordered_json{{"version", 1}, {"entries", std::move(list)}}.dump(2);
   auto path = file();
   // Writes land in the order they were made; a failed write does not stop the next one.

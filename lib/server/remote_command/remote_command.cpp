@@ -1,6 +1,7 @@
 #include "lib/server/remote_command/remote_command.h"
 
 #include "lib/server/api/rizizerodado_client.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -21,7 +22,7 @@ rt::Future<Result<HttpResponse>> sendRemoteCommandResult(std::shared_ptr<const R
 
 bool isRemoteCommandSuccess(const HttpResponse& response) {
   if (response.statusCode != 200) return false;
-  auto body = nlohmann::json::parse(response.body, nullptr, false);
+  auto body = foundation::parseJsonOrDiscarded(response.body);
   if (!body.is_object()) return false;
   auto success = body.find("success");
   return success != body.end() && success->is_boolean() && success->get<bool>();

@@ -12,6 +12,7 @@
 #include "lib/logging/log.h"
 #include "lib/server/http/http_types.h"
 #include "lib/util/result.h"
+#include "platform/foundation/json_reading.h"
 #include "platform/runtime/future.h"
 
 namespace direra {
@@ -65,7 +66,7 @@ rt::Future<Result<R>> sendRemoteCommandWithResponse(std::shared_ptr<const Direra
       co_return Failure{std::make_exception_ptr(RemoteCommandFailedException(response.statusCode)),
                         vexa::StackTrace::current()};
     }
-    auto body = nlohmann::json::parse(response.body);
+    auto body = foundation::parseJson(response.body);
     if (!body.is_object()) throw std::runtime_error("the answer is not a JSON object");
     auto success = body.find("success");
     if (success == body.end() || !success->is_boolean() || !success->get<bool>()) {

@@ -4,6 +4,7 @@
 #include "lib/logging/core/error_text.h"
 #include "lib/server/access/server_access.h"
 #include "lib/util/random_id.h"
+#include "platform/foundation/json_reading.h"
 
 namespace direra {
 
@@ -47,7 +48,7 @@ void QueuedRemoteCommandRegistry::clearForTesting() {
 void registerQueuedRemoteCommandFactories() {
   for (const char* type : {"submitChallengeGoalCompletion", "createFriendQuestionAnswer"}) {
     QueuedRemoteCommandRegistry::registerFactory(type, [type = std::string(type)](const nlohmann::json& body) {
-      return std::make_shared<StoredRemoteCommand>(type, nlohmann::ordered_json::parse(body.dump()));
+      return std::make_shared<StoredRemoteCommand>(type, foundation::parseJson<nlohmann::ordered_json>(body.dump()));
     });
   }
 }
@@ -149,7 +150,7 @@ rt::Future<void> RemoteCommandQueue::onePass() {
     std::shared_ptr<const QueueableRemoteCommand> command;
     if (auto factory = QueuedRemoteCommandRegistry::factoryFor(entry.typeName)) {
       try {
-        command = factory(nlohmann::json::parse(entry.jsonBody));
+        command = factory(foundation::parseJson(entry.jsonBody));
       } catch (...) {
         Logger::e(std::current_exception(), "Cannot rebuild queued remote command " + entry.typeName, kTag);
       }

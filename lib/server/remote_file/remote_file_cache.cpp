@@ -11,6 +11,7 @@
 #include "lib/server/http/curl_http_client.h"
 #include "lib/util/get_it.h"
 #include "lib/util/random_id.h"
+#include "platform/foundation/json_reading.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/path_provider.h"
 #include "platform/runtime/clock.h"
@@ -72,7 +73,7 @@ rt::Future<void> RemoteFileCacheManager::ensureLoaded() {
   _loading = rt::Isolate::run([dir] {
                std::filesystem::create_directories(dir);
                auto text = os::readFileIfExists(dir / kIndexName);
-               return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json::object();
+               return text ? foundation::parseJsonOrDiscarded(*text) : nlohmann::json::object();
              })
                  .then([self, dir](const nlohmann::json& index) {
                    self->_entries.clear();

@@ -14,6 +14,7 @@
 #include "lib/server/neighbours/account_id.h"
 #include "lib/util/marlune_date.h"
 #include "lib/util/text_helpers.h"
+#include "platform/foundation/json_reading.h"
 #include "platform/runtime/timer.h"
 #include "platform/ui/scheduler/ticker.h"
 #include "platform/ui/widgets/binding.h"
@@ -81,7 +82,7 @@ bool flag(std::string_view key) {
 void parseOverridePairs(const std::string& text, std::map<std::string, std::string, std::less<>>& into) {
   auto t = trim(text);
   if (t.starts_with("{")) {
-    auto json = nlohmann::json::parse(t, nullptr, false);
+    auto json = foundation::parseJsonOrDiscarded(t);
     if (!json.is_object()) {
       Logger::w("Launch overrides are not a JSON object", kTag);
       return;
@@ -356,7 +357,7 @@ bool hasMaestroSeededFriends() { return state().inTest && state().seededFriends;
 rt::Future<void> applyMaestroSettings() {
   auto text = argument(maestro_args::settings);
   if (!text) co_return;
-  auto json = nlohmann::json::parse(*text, nullptr, false);
+  auto json = foundation::parseJsonOrDiscarded(*text);
   if (!json.is_object()) {
     Logger::w("maestroSettings is not a JSON object; no settings applied", kTag);
     co_return;

@@ -124,7 +124,7 @@ class ListViewport : public RenderObjectWidget {
     // The items of a list, grid or page view: `itemBuilder` (with `itemCount`) when given, else `children`.
     void setItems(const IndexedWidgetBuilder& itemBuilder, std::optional<int> itemCount, const Widgets& children);
   };
-  explicit ListViewport(Args a) : RenderObjectWidget({}), args(std::move(a)) {}
+  explicit ListViewport(Args a) : RenderObjectWidget(Key{}), args(std::move(a)) {}
   Args args;
   std::unique_ptr<Element> createElement() const override;
   std::unique_ptr<RenderObject> createRenderObject(BuildContext& context) const override;

@@ -47,5 +47,16 @@ TEST(EnvironmentConfig, AMissingFileIsAnEmptyConfigurationWithAProblem) {
   EXPECT_EQ(EnvironmentConfig::fromFile(paths.root / "app.env").get("API_SERVER_HOST"), "localhost:8080");
 }
 
+TEST(EnvironmentConfig, AFolderInPlaceOfTheFileIsAProblemNamingIt) {
+  testing::ScopedTempPathProvider paths;
+  std::filesystem::create_directories(paths.root / "direra.env" / "inner");
+  auto config = EnvironmentConfig::fromFile(paths.root / "direra.env");
+  EXPECT_EQ(config.size(), 0u);
+  ASSERT_EQ(config.problems().size(), 1u);
+  EXPECT_EQ(config.problems()[0].line, 0);
+  EXPECT_NE(config.problems()[0].reason.find((paths.root / "direra.env").string()), std::string::npos);
+  EXPECT_NE(config.problems()[0].reason.find("Is a directory"), std::string::npos) << config.problems()[0].reason;
+}
+
 }  // namespace
 }  // namespace direra

@@ -165,6 +165,33 @@ TEST_F(RemoteCommandQueueTest, CorruptFileIsSetAsideAndUnreadableEntriesAreKept)
   EXPECT_EQ(entries[2], nlohmann::json({{"id", "x"}}));  // kept as it was, never sent
 }
 
+// A queue file nested far deeper than any real entry reads as not JSON: it is set aside and reported, and the
+// queue starts empty and takes new entries. A second one in the same millisecond gets its own copy.
+TEST(QueuedRemoteCommandStoreTest, ADeeplyNestedFileIsSetAsideAndTheQueueStartsEmpty) {
+  rt::testing::FakeAsync fa;
+  testing::ScopedTempPathProvider paths;
+  test_support::LogCapture logs;
+  const auto file = paths.documents() / JsonFileQueuedRemoteCommandStore::fileName;
+  const std::string deep =
+      R"({"version":1,"entries":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+  for (int round = 0; round < 2; ++round) {
+    os::writeFileAtomically(file, deep);
+    auto store = std::make_shared<JsonFileQueuedRemoteCommandStore>(file);
+    EXPECT_TRUE(awaitNetwork(fa, store->loadAll()).empty());
+    awaitNetwork(fa, store->put({.id = "a", .typeName = "giveStar", .jsonBody = "{}"}));
+    auto reread = std::make_shared<JsonFileQueuedRemoteCommandStore>(file);
+    EXPECT_EQ(awaitNetwork(fa, reread->loadAll()).size(), 1u);
+  }
+  std::vector<std::string> kept;
+  for (auto& e : std::filesystem::directory_iterator(paths.documents())) {
+    if (e.path().filename().string().find(".corrupt-") == std::string::npos) continue;
+    kept.push_back(e.path().filename().string());
+    EXPECT_EQ(os::readFileIfExists(e.path()), deep);
+  }
+  EXPECT_EQ(kept.size(), 2u);
+  EXPECT_EQ(logs.handler->recordsContaining("the queue file was not readable JSON").size(), 2u);
+}
+
 TEST(RemoteCommandDelivery, StatusesSplitIntoDeliveredTransientAndPermanent) {
   struct Case {
     int status;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "test/fuzz/box_open_harness.h"
+#include "test/fuzz/fuzz_check.h"
 #include "test/platform/boxstore/box_test_support.h"
 
 namespace boxstore::testing {
@@ -51,6 +52,32 @@ TEST(FuzzHarnessTest, GeneratedAndMutatedInputsGiveBoxesOrErrors) {
     boxstore::fuzz::runBoxOpenInput(dir.path, input.data(), input.size());
   }
   SUCCEED();
+}
+
+TEST(FuzzHarnessTest, EncryptedReplayOfGeneratedAndMutatedInputsGivesBoxesOrErrors) {
+  TempDir dir;
+  // A real encrypted box after its header, so mutations start from frames that decrypt.
+  std::vector<uint8_t> key(AesCipher::keySize);
+  for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(i * 13 + 5);  // the harness's key
+  std::string frames;
+  {
+    BoxStore store;
+    store.init(dir.path / "source");
+    boxstore::fuzz::registerFuzzTypes(store);
+    auto box = store.openBox("source", {.cipher = std::make_shared<const AesCipher>(key)});
+    auto rec = std::make_shared<boxstore::fuzz::Record>();
+    rec->text = "secret";
+    box->put("record", rec);
+    box->putAll({{"level", boxstore::fuzz::Level::low}, {1, List{1.5, "two"}}});
+    box->deleteKey("record");
+    box->close();
+    auto bytes = readFileBytes(dir.path / "source" / "source.hive");
+    frames.assign(bytes.begin() + 32, bytes.end());
+  }
+  const std::vector<std::string> valid = {std::string(1, '\0') + frames};
+  for (const auto& input : fuzzing::generatedInputs(valid, 300, 3)) {
+    EXPECT_NO_THROW(boxstore::fuzz::runEncryptedBoxInput(dir.path / "input", fuzzing::bytesOf(input), input.size()));
+  }
 }
 
 }  // namespace

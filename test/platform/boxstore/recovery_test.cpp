@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "platform/boxstore/fault_injection.h"
@@ -90,6 +91,47 @@ TEST_P(RecoveryTest, DamageBeforeTheEndKeepsACopyOfTheWholeFileBeforeCuttingIt) 
   ASSERT_FALSE(report.keptAside.empty());
   EXPECT_EQ(readFileBytes(report.keptAside), damaged);
   EXPECT_LT(std::filesystem::file_size(file("day")), damaged.size());
+}
+
+// One flipped bit in a middle frame's length can make it reach past the end of the file, which looks like a
+// write cut short. Whole frames after it show it is not: the file is damaged, so a copy must be kept.
+TEST_P(RecoveryTest, AMiddleFrameWhoseLengthLiesKeepsACopyAndEveryFrameBeforeIt) {
+  writeRecords("lying", 20);
+  const auto original = readFileBytes(file("lying"));
+  // Frames: u32 body length, u32 checksum, body; each put above is one frame.
+  std::vector<size_t> frameAt;
+  for (size_t pos = 32; pos < original.size();) {
+    frameAt.push_back(pos);
+    uint32_t len;
+    std::memcpy(&len, original.data() + pos, 4);
+    pos += 8 + len;
+  }
+  ASSERT_EQ(frameAt.size(), 20u);
+  const size_t at = frameAt[7];
+  uint32_t len;
+  std::memcpy(&len, original.data() + at, 4);
+  const struct {
+    const char* name;
+    uint32_t length;
+  } lies[] = {
+      {"one high bit flipped", len | (1u << 20)},
+      {"ends exactly at the end of the file", static_cast<uint32_t>(original.size() - at - 8)},
+  };
+  for (const auto& lie : lies) {
+    SCOPED_TRACE(lie.name);
+    auto damaged = original;
+    std::memcpy(damaged.data() + at, &lie.length, 4);
+    writeFileBytes(file("lying"), damaged);
+
+    auto box = open("lying");
+    EXPECT_EQ(box->length(), 7u);  // records 0 to 6 come before the damage
+    const auto& report = box->openReport();
+    EXPECT_EQ(report.damage, OpenReport::Damage::damagedEntries);
+    ASSERT_FALSE(report.keptAside.empty());
+    EXPECT_EQ(readFileBytes(report.keptAside), damaged);
+    EXPECT_THAT(report.detail, HasSubstr("whole frames after it"));
+    box->close();
+  }
 }
 
 TEST_P(RecoveryTest, ABatchIsAllOrNothing) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -440,12 +442,59 @@ TEST_F(SqliteStoreTest, UnreadableRowsAreKeptAsideAndReported) {
   sqlite3_close(db);
 }
 
-TEST_F(SqliteStoreTest, AFileThatIsNotADatabaseFailsToOpenClearly) {
+// A file SQLite finds damaged is kept whole under a new name, reported, and the store starts empty, so one
+// bad file does not close the store at every launch. A path that cannot be opened at all still fails clearly.
+TEST_F(SqliteStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
   std::filesystem::create_directories(dir);
   auto file = dir / "documents.sqlite";
-  { std::ofstream(file) << "this is not a database, just some text that is long enough to have a header........"; }
+  auto readAll = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"not a database",
+       [&] { std::ofstream(file) << "this is not a database, just some text that is long enough to have a header"; }},
+      {"a table page overwritten",
+       [&] {
+         fa.run(DocumentStore::openSqlite(file)->set(doc("c", "secret"), {{"v", std::string(9000, 'x')}}));
+         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096);  // the documents table's root page, after the schema page
+         f << std::string(4096, '\xA5');
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    c.damage();
+    const std::string damaged = readAll(file);
+    std::vector<std::string> problems;
+    auto store = DocumentStore::openSqlite(file, {.onProblem = [&](const std::string& p) { problems.push_back(p); }});
+    EXPECT_EQ(store->documentCount(), 0u);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("kept as documents.sqlite.damaged-"), std::string::npos) << problems[0];
+    EXPECT_EQ(problems[0].find("xxxx"), std::string::npos) << problems[0];  // no document contents
+    std::vector<std::filesystem::path> kept;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+      if (e.path().filename().string().find(".damaged-") != std::string::npos &&
+          e.path().filename().string().find("-wal") == std::string::npos) {
+        kept.push_back(e.path());
+      }
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readAll(kept[0]), damaged);
+
+    fa.run(store->set(doc("c", "fresh"), {{"v", 1}}));
+    store.reset();
+    EXPECT_EQ(DocumentStore::openSqlite(file)->documentCount(), 1u);
+  }
+
+  std::filesystem::create_directories(dir / "folder.sqlite");
   try {
-    DocumentStore::openSqlite(file);
+    DocumentStore::openSqlite(dir / "folder.sqlite");
     FAIL() << "opened";
   } catch (const CloudException& e) {
     EXPECT_EQ(e.code(), "unavailable");

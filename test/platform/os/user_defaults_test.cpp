@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace os {
 namespace {
 
@@ -181,6 +183,40 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyIsReportedAndKeptAside) {
     d.reset();
     EXPECT_EQ(openSuite()->getInt("fresh"), 1);
   }
+}
+
+// Reading such a file is fine, but every later copy or dump of the value recurses once per level: it must be
+// refused at load, not crash the next write.
+TEST_F(UserDefaultsTest, AValueNestedTooDeepIsCorruptKeptAsideAndTheNextWriteWorks) {
+  const std::string deep = R"({"ok": 1, "deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  writeRaw(file(), deep);
+  auto d = openSuite();
+  EXPECT_EQ(d->loadStatus(), UserDefaults::LoadStatus::corrupt);
+  EXPECT_TRUE(d->keys().empty());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, UserDefaultsProblem::Kind::corruptFile);
+  EXPECT_EQ(readRaw(problems[0].keptAsidePath), deep);
+  EXPECT_TRUE(d->setInt("fresh", 1));
+  d.reset();
+  EXPECT_EQ(openSuite()->getInt("fresh"), 1);
+}
+
+// A writer killed before its rename leaves its temporary file; the next load removes those of dead writers.
+TEST_F(UserDefaultsTest, LoadingRemovesTemporaryFilesOfWritersThatAreGone) {
+  const std::string name = file().filename().string();
+  const std::string self = std::to_string(::getpid());
+  const std::string gone = "999999999";  // above any process id the kernel hands out
+  for (const std::string& tmp : {name + ".tmp.Ab12Cd", name + ".tmp." + gone + ".Ab12Cd", name + ".tmp-" + gone + "-3",
+                                 name + ".tmp." + self + ".Ab12Cd", name + ".tmp-" + self + "-3",
+                                 std::string("other.json.tmp.Ab12Cd"), name + ".bak"}) {
+    writeRaw(_dir / tmp, "partial");
+  }
+  writeRaw(file(), R"({"a": 1})");
+  openSuite();
+  std::vector<std::string> kept = {name, name + ".bak", name + ".tmp-" + self + "-3", name + ".tmp." + self + ".Ab12Cd",
+                                   "other.json.tmp.Ab12Cd"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(dirEntries(), kept);
 }
 
 TEST_F(UserDefaultsTest, ASecondDamagedFileDoesNotReplaceTheFirstKeptCopy) {
