@@ -6,7 +6,6 @@
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/text.h"
-#include "test/platform/ui/widgets/print_helpers.h"
 
 namespace ui {
 namespace {

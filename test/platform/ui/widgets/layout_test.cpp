@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/painting/text/text_painter.h"
-#include "test/platform/ui/widgets/print_helpers.h"
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/text.h"
