@@ -569,6 +569,7 @@ void StatefulElement::unmount() {
   } catch (...) {
     _state->_element = nullptr;
     _state->_disposed = true;
+    _state->resumeWaitsAfterDispose();
     throw;
   }
   _state->_element = nullptr;

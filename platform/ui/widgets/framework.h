@@ -392,7 +392,8 @@ class State : public std::enable_shared_from_this<State> {
   // the state goes at once, even when the future never completes), and what the future brings later, a failure
   // included, is dropped. A future of an optional (a sheet, a dialog, a pushed route) gives that optional, empty
   // also when it completed without a value; a future of void gives whether the state is still mounted. While
-  // mounted, a failure is rethrown.
+  // mounted, a failure is rethrown. Bind the result (`auto picked = co_await whileMounted(f);` or
+  // `if (auto picked = co_await ...)`): g++ 12 corrupts the frame for a bare `if (co_await whileMounted(f))`.
   template <class T>
   detail::WhileMounted<T> whileMounted(const rt::Future<T>& future) {
     return detail::WhileMounted<T>(weak_from_this(), future);
