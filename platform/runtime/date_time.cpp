@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -642,6 +643,8 @@ std::string DateTime::timeZoneName() const {
 
 std::string DateTime::toIso8601String() const { return format(_us, _utc, true); }
 std::string DateTime::toString() const { return format(_us, _utc, false); }
+
+void PrintTo(const DateTime& value, std::ostream* os) { *os << value.toString(); }
 
 void setLocalTimeZone(const std::string& ianaName) {
   gLocalZone.store(zoneNamed(ianaName), std::memory_order_release);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,9 @@ class DateTime {
   int64_t _us = 0;
   bool _utc = false;
 };
+
+// Readable in test failure messages (GoogleTest finds PrintTo next to the type).
+void PrintTo(const DateTime& value, std::ostream* os);
 
 // The zone used for local fields. Starts as the machine's zone (TZ, else /etc/localtime, else UTC).
 // Throws std::invalid_argument for a name the database does not know.

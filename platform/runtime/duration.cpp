@@ -1,6 +1,7 @@
 #include "platform/runtime/duration.h"
 
 #include <cstdio>
+#include <ostream>
 
 namespace rt {
 
@@ -16,5 +17,7 @@ std::string Duration::toString() const {
                 (unsigned long long)minutes, (unsigned long long)seconds, (unsigned long long)micros);
   return buf;
 }
+
+void PrintTo(const Duration& value, std::ostream* os) { *os << value.toString(); }
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <compare>
+#include <iosfwd>
 #include <string>
 
 namespace rt {
@@ -51,5 +52,8 @@ class Duration {
   static constexpr Duration fromMicros(int64_t us) { Duration d; d._us = us; return d; }
   int64_t _us = 0;
 };
+
+// Readable in test failure messages (GoogleTest finds PrintTo next to the type).
+void PrintTo(const Duration& value, std::ostream* os);
 
 }  // namespace rt

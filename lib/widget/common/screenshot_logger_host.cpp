@@ -15,6 +15,8 @@ namespace {
 // route logs, and one screenshot gesture that the host reports twice logs once.
 constexpr int64_t kMinGapMicros = 1'000'000;
 
+}  // namespace
+
 class ScreenshotLoggerHostState final : public ui::StateOf<ScreenshotLoggerHost> {
  public:
   void initState() override {
@@ -56,10 +58,6 @@ class ScreenshotLoggerHostState final : public ui::StateOf<ScreenshotLoggerHost>
   std::optional<int64_t> _lastLogMicros;
 };
 
-}  // namespace
-
-std::shared_ptr<ui::State> ScreenshotLoggerHost::createState() const {
-  return std::make_shared<ScreenshotLoggerHostState>();
-}
+UI_CREATE_STATE(ScreenshotLoggerHost)
 
 }  // namespace direra

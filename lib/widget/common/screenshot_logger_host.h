@@ -11,18 +11,12 @@
 
 namespace direra {
 
-class ScreenshotLoggerHost : public ui::StatefulWidget {
- public:
-  struct Args {
-    ui::Key key;
-    std::string screenName;
-    nlohmann::ordered_json eventProperties = nlohmann::ordered_json::object();
-    ui::WidgetRef child;
-  };
-  explicit ScreenshotLoggerHost(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
-  std::shared_ptr<ui::State> createState() const override;
-  Args args;
-};
+UI_STATEFUL_WIDGET(ScreenshotLoggerHost, {
+  ui::Key key;
+  std::string screenName;
+  nlohmann::ordered_json eventProperties = nlohmann::ordered_json::object();
+  ui::WidgetRef child;
+});
 
 inline ui::WidgetRef screenshotLoggerHost(ScreenshotLoggerHost::Args args) {
   return std::make_shared<ScreenshotLoggerHost>(std::move(args));

@@ -33,6 +33,8 @@ class Key {
   bool isNull() const { return _kind == Kind::none; }
   explicit operator bool() const { return !isNull(); }
   bool isGlobal() const { return _kind == Kind::global; }
+  // Made from a string or a number (named by the app, unlike the object and global keys the toolkit makes).
+  bool isValue() const { return _kind == Kind::string || _kind == Kind::integer; }
   GlobalKeyData* globalData() const { return isGlobal() ? static_cast<GlobalKeyData*>(_global.get()) : nullptr; }
 
   bool operator==(const Key& o) const;

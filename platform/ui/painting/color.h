@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace ui {
@@ -98,6 +99,9 @@ class Color {
   }
   uint32_t _value = 0;
 };
+
+// Readable in test failure messages (GoogleTest finds PrintTo next to the type).
+inline void PrintTo(const Color& value, std::ostream* os) { *os << value.toString(); }
 
 // Hue 0..360, saturation, lightness and alpha 0..1.
 class HSLColor {

@@ -1,6 +1,7 @@
 #include "platform/ui/painting/geometry.h"
 
 #include <cstdio>
+#include <ostream>
 
 namespace ui {
 
@@ -336,5 +337,11 @@ std::string Matrix4::toString() const {
   }
   return s;
 }
+
+void PrintTo(const Offset& value, std::ostream* os) { *os << value.toString(); }
+void PrintTo(const Size& value, std::ostream* os) { *os << value.toString(); }
+void PrintTo(const Rect& value, std::ostream* os) { *os << value.toString(); }
+void PrintTo(const RRect& value, std::ostream* os) { *os << value.toString(); }
+void PrintTo(const EdgeInsets& value, std::ostream* os) { *os << value.toString(); }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iosfwd>
 #include <limits>
 #include <optional>
 #include <string>
@@ -579,5 +580,12 @@ class Matrix4 {
  private:
   std::array<double, 16> _m{};
 };
+
+// Readable values in test failure messages (GoogleTest finds PrintTo next to the type).
+void PrintTo(const Offset& value, std::ostream* os);
+void PrintTo(const Size& value, std::ostream* os);
+void PrintTo(const Rect& value, std::ostream* os);
+void PrintTo(const RRect& value, std::ostream* os);
+void PrintTo(const EdgeInsets& value, std::ostream* os);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/testing/finders.h"
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 
 #include "platform/ui/widgets/basic.h"
@@ -63,6 +64,54 @@ Element* root() {
 
 }  // namespace
 
+void PrintTo(const Finder& finder, std::ostream* os) { *os << finder.description(); }
+
+namespace {
+// Rich text that a Text widget made is found through the Text itself.
+bool madeByText(const Element& e) {
+  for (Element* a = e.parent(); a; a = a->parent()) {
+    if (dynamic_cast<const Text*>(&a->widget())) return true;
+    if (!dynamic_cast<const Semantics*>(&a->widget()) && !dynamic_cast<const ExcludeSemantics*>(&a->widget())) return false;
+  }
+  return false;
+}
+
+// "a", "b", ... with at most `limit` items named.
+std::string quotedList(const std::vector<std::string>& items, size_t limit = 30) {
+  if (items.empty()) return "none";
+  std::string out;
+  for (size_t i = 0; i < items.size() && i < limit; ++i) out += (i ? ", \"" : "\"") + items[i] + "\"";
+  if (items.size() > limit) out += " and " + std::to_string(items.size() - limit) + " more";
+  return out;
+}
+}  // namespace
+
+std::optional<std::string> shownText(const Element& e) {
+  if (auto* t = dynamic_cast<const Text*>(&e.widget())) return t->plainText();
+  if (auto* r = dynamic_cast<const RichText*>(&e.widget()); r && r->args.text && !madeByText(e))
+    return r->args.text->toPlainText(false);
+  return std::nullopt;
+}
+
+std::string describeScreen() {
+  std::vector<std::string> texts, identifiers;
+  for (Element* e : collectElements(root())) {
+    if (auto t = shownText(*e)) texts.push_back(*t);
+    if (auto* s = dynamic_cast<const Semantics*>(&e->widget()); s && s->properties.identifier)
+      identifiers.push_back(*s->properties.identifier);
+  }
+  return "texts on screen: " + quotedList(texts) + "; semantics identifiers: " + quotedList(identifiers);
+}
+
+std::string describeElement(const Element& e) {
+  const Element* shown = &e;
+  // The rich text a Text made stands for that Text.
+  if (madeByText(e))
+    while (!dynamic_cast<const Text*>(&shown->widget())) shown = shown->parent();
+  if (auto text = shownText(*shown)) return "text \"" + *text + "\"";
+  return e.toStringShort();
+}
+
 std::vector<Element*> collectElements(Element* rootElement, bool skipOffstage) {
   std::vector<Element*> out;
   if (rootElement) collect(*rootElement, skipOffstage, out);
@@ -83,24 +132,6 @@ Finder byElementPredicate(std::function<bool(Element&)> predicate, std::string d
 Finder byWidgetPredicate(std::function<bool(const Widget&)> predicate, std::string description, bool skipOffstage) {
   return byElementPredicate([predicate](Element& e) { return predicate(e.widget()); }, std::move(description), skipOffstage);
 }
-
-namespace {
-// Rich text that a Text widget made is found through the Text itself.
-bool madeByText(Element& e) {
-  for (Element* a = e.parent(); a; a = a->parent()) {
-    if (dynamic_cast<const Text*>(&a->widget())) return true;
-    if (!dynamic_cast<const Semantics*>(&a->widget()) && !dynamic_cast<const ExcludeSemantics*>(&a->widget())) return false;
-  }
-  return false;
-}
-
-std::optional<std::string> shownText(Element& e) {
-  if (auto* t = dynamic_cast<const Text*>(&e.widget())) return t->plainText();
-  if (auto* r = dynamic_cast<const RichText*>(&e.widget()); r && r->args.text && !madeByText(e))
-    return r->args.text->toPlainText(false);
-  return std::nullopt;
-}
-}  // namespace
 
 Finder text(std::string text, bool skipOffstage) {
   return byElementPredicate([text](Element& e) { return shownText(e) == text; }, "text \"" + text + "\"", skipOffstage);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <iosfwd>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -32,8 +34,18 @@ class Finder {
   Evaluate _evaluate;
 };
 
+// A finder in test failure messages is its description.
+void PrintTo(const Finder& finder, std::ostream* os);
+
 // Every element of the tree under `root`, depth first (parents before children).
 std::vector<Element*> collectElements(Element* root, bool skipOffstage = true);
+
+// The text an element shows when it is a Text (or rich text not made by one).
+std::optional<std::string> shownText(const Element& element);
+// What is on screen, for failure messages: the texts shown and the semantics identifiers, in tree order.
+std::string describeScreen();
+// One element as a failure message names it: its text when it shows one, else its widget (and key).
+std::string describeElement(const Element& element);
 
 namespace find {
 

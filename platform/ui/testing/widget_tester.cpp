@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/ui/painting/cairo_canvas.h"
+#include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/scroll_view.h"
 
 namespace ui::testing {
@@ -171,7 +172,7 @@ void WidgetTester::tapAt(Offset position) {
   g.up();
 }
 
-void WidgetTester::tap(const Finder& finder) { tapAt(getCenter(finder)); }
+void WidgetTester::tap(const Finder& finder) { tapAt(reachableCenter(finder, "tap")); }
 
 void WidgetTester::longPressAt(Offset position) {
   TestGesture g = startGesture(position);
@@ -179,7 +180,7 @@ void WidgetTester::longPressAt(Offset position) {
   g.up();
 }
 
-void WidgetTester::longPress(const Finder& finder) { longPressAt(getCenter(finder)); }
+void WidgetTester::longPress(const Finder& finder) { longPressAt(reachableCenter(finder, "long press")); }
 
 void WidgetTester::dragFrom(Offset start, Offset offset) {
   TestGesture g = startGesture(start);
@@ -195,7 +196,7 @@ void WidgetTester::dragFrom(Offset start, Offset offset) {
   g.up();
 }
 
-void WidgetTester::drag(const Finder& finder, Offset offset) { dragFrom(getCenter(finder), offset); }
+void WidgetTester::drag(const Finder& finder, Offset offset) { dragFrom(reachableCenter(finder, "drag"), offset); }
 
 void WidgetTester::flingFrom(Offset start, Offset offset, double speed) {
   if (!(speed > 0)) throw std::invalid_argument("fling speed must be positive");
@@ -211,7 +212,54 @@ void WidgetTester::flingFrom(Offset start, Offset offset, double speed) {
   g.up();
 }
 
-void WidgetTester::fling(const Finder& finder, Offset offset, double speed) { flingFrom(getCenter(finder), offset, speed); }
+void WidgetTester::fling(const Finder& finder, Offset offset, double speed) {
+  flingFrom(reachableCenter(finder, "fling"), offset, speed);
+}
+
+namespace {
+
+bool isAtOrBelow(const Element* e, const Element& ancestor) {
+  for (; e; e = e->parent())
+    if (e == &ancestor) return true;
+  return false;
+}
+
+// The element a hit landed on, with the nearest enclosing element the app named (a value key or a semantics
+// identifier), so a covering button reads as itself rather than as the icon inside it.
+std::string describeHit(const Element& hit) {
+  std::string out = describeElement(hit);
+  for (const Element* a = hit.parent(); a; a = a->parent()) {
+    if (a->widget().key().isValue()) return out + " in " + a->toStringShort();
+    if (auto* s = dynamic_cast<const Semantics*>(&a->widget()); s && s->properties.identifier)
+      return out + " in semantics \"" + *s->properties.identifier + "\"";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> WidgetTester::hitTestMiss(const Finder& finder, std::optional<Offset> position) const {
+  Element& target = finder.single();
+  Offset at = position ? *position : getCenter(finder);
+  HitTestResult result = _binding->gestures().hitTest(at);
+  const Element* first = nullptr;
+  for (const HitTestEntry& entry : result.path()) {
+    auto* ro = dynamic_cast<RenderObject*>(entry.target());
+    // The root's own box takes every point; it is no answer to what was hit.
+    if (!ro || !ro->debugCreator || !ro->debugCreator->parent()) continue;
+    if (isAtOrBelow(ro->debugCreator, target)) return std::nullopt;
+    if (!first) first = ro->debugCreator;
+  }
+  return first ? "the hit test at " + at.toString() + " reaches " + describeHit(*first) + " first"
+               : "nothing at " + at.toString() + " takes pointers";
+}
+
+Offset WidgetTester::reachableCenter(const Finder& finder, const char* action) const {
+  Offset center = getCenter(finder);
+  if (auto miss = hitTestMiss(finder, center))
+    throw std::runtime_error(std::string(action) + " on " + finder.description() + " would not reach it: " + *miss);
+  return center;
+}
 
 void WidgetTester::ensureVisible(const Finder& finder, double alignment) {
   rt::unawaited(Scrollable::ensureVisible(finder.single(), {.alignment = alignment}));

@@ -88,6 +88,9 @@ class WidgetTester {
   }
 
   // ---- input ----
+  // tap, longPress, drag and fling on a finder press at the found element's centre, and throw
+  // std::runtime_error (sending nothing) when a pointer there would not reach that element or one below it:
+  // something covers it, or nothing there takes pointers. The ...At forms press where they are told, unchecked.
   void tap(const Finder& finder);
   void tapAt(Offset position);
   void longPress(const Finder& finder);
@@ -100,6 +103,9 @@ class WidgetTester {
   void fling(const Finder& finder, Offset offset, double speed);
   void flingFrom(Offset start, Offset offset, double speed);
   TestGesture startGesture(Offset position);
+  // Why a pointer at `position` (default: the found element's centre) would miss the found element: what the hit
+  // test reaches first instead. Nothing when it reaches the element or one below it.
+  std::optional<std::string> hitTestMiss(const Finder& finder, std::optional<Offset> position = std::nullopt) const;
   // Scrolls every scrollable around the found element until it is in view (at its start by default), then
   // pumps a frame.
   void ensureVisible(const Finder& finder, double alignment = 0.0);
@@ -167,6 +173,8 @@ class WidgetTester {
 
  private:
   void drawFrame();
+  // The found element's centre, once a pointer there is known to reach it.
+  Offset reachableCenter(const Finder& finder, const char* action) const;
 
   Options _options;
   std::shared_ptr<rt::FakeClock> _clock;

@@ -28,28 +28,24 @@ class RootElement final : public SingleChildRenderObjectElement {
 std::unique_ptr<Element> RootWidget::createElement() const { return std::make_unique<RootElement>(); }
 
 // Provides the platform's screen data to the app and rebuilds when it changes.
-class PlatformMediaQuery final : public StatefulWidget {
- public:
-  PlatformMediaQuery(std::shared_ptr<ValueNotifier<MediaQueryData>> data, WidgetRef child)
-      : data(std::move(data)), child(std::move(child)) {}
+UI_STATEFUL_WIDGET(PlatformMediaQuery, {
   std::shared_ptr<ValueNotifier<MediaQueryData>> data;
   WidgetRef child;
-  std::shared_ptr<State> createState() const override;
-};
+});
 
 class PlatformMediaQueryState final : public StateOf<PlatformMediaQuery> {
  public:
   void initState() override {
-    _listener = widget().data->addListener(guard([this] { setState(); }));
+    _listener = widget().args.data->addListener(guard([this] { setState(); }));
   }
-  void dispose() override { widget().data->removeListener(_listener); }
-  WidgetRef build(BuildContext&) override { return MediaQuery({.data = widget().data->value(), .child = widget().child}); }
+  void dispose() override { widget().args.data->removeListener(_listener); }
+  WidgetRef build(BuildContext&) override { return MediaQuery({.data = widget().args.data->value(), .child = widget().args.child}); }
 
  private:
   ListenerId _listener = 0;
 };
 
-std::shared_ptr<State> PlatformMediaQuery::createState() const { return std::make_shared<PlatformMediaQueryState>(); }
+UI_CREATE_STATE(PlatformMediaQuery)
 
 }  // namespace
 
@@ -93,7 +89,7 @@ void WidgetsBinding::unmountRoot(BuildOwner& owner, std::unique_ptr<Element> roo
 WidgetsBinding* WidgetsBinding::instance() { return tCurrent; }
 
 void WidgetsBinding::runApp(WidgetRef app) {
-  WidgetRef wrapped = rootWidget(*_renderView, PlatformMediaQuery(_platform, std::move(app)));
+  WidgetRef wrapped = rootWidget(*_renderView, PlatformMediaQuery({.data = _platform, .child = std::move(app)}));
   if (_root) _buildOwner.buildScope(_root.get(), [&] { _root->update(wrapped); });
   else _root = mountRoot(_buildOwner, wrapped);
   _scheduler.scheduleFrame();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/runtime/event_loop.h"
 #include "platform/runtime/zone.h"
 
 namespace ui {
@@ -490,9 +491,32 @@ BuildContext& State::context() const {
 }
 
 void State::setState(const std::function<void()>& fn) {
-  if (!_element) throw std::logic_error("setState() called after dispose()");
+  if (!_element) {
+    if (!_disposed) throw std::logic_error("setState() called before the state was mounted");
+#ifndef NDEBUG
+    if (!_warnedAfterDispose) {
+      _warnedAfterDispose = true;
+      std::cerr << "setState() called after dispose() on " << demangle(typeid(*this).name())
+                << ": ignored (check mounted() after an await, or use whileMounted)" << std::endl;
+    }
+#endif
+    return;
+  }
   if (fn) fn();
   _element->markNeedsBuild();
+}
+
+void State::resumeWaitsAfterDispose() {
+  auto waits = std::move(_mountedWaits);
+  _mountedWaits.clear();
+  auto* loop = rt::EventLoop::current();
+  if (!loop) return;
+  for (auto& weakWait : waits) {
+    auto wait = weakWait.lock();
+    if (!wait || wait->resumed) continue;
+    // The element may let go of this state before the task runs; the coroutine still reads it when it resumes.
+    loop->scheduleTask(rt::Task{[wait, self = shared_from_this()] { wait->resume(); }, wait->zone});
+  }
 }
 
 void StatefulElement::mount(Element* parent, Slot slot) {
@@ -544,9 +568,13 @@ void StatefulElement::unmount() {
     _state->dispose();
   } catch (...) {
     _state->_element = nullptr;
+    _state->_disposed = true;
+    _state->resumeWaitsAfterDispose();
     throw;
   }
   _state->_element = nullptr;
+  _state->_disposed = true;
+  _state->resumeWaitsAfterDispose();
 }
 
 // ---- proxies ----

@@ -7,6 +7,7 @@
 // new parent with its state. Inherited widgets are found through a map each element shares with its parent.
 #pragma once
 
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +17,10 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "platform/runtime/future.h"
 #include "platform/ui/foundation/key.h"
 #include "platform/ui/rendering/render_box.h"
 
@@ -334,8 +337,27 @@ class StatefulWidget : public Widget {
 
 class StatefulElement;
 
-// The mutable half of a stateful widget, kept by its element across rebuilds. Callbacks that may run after the
-// state is gone (timers, loads) take `weak()` or wrap themselves in `guard(...)`.
+namespace detail {
+template <class T>
+class WhileMounted;
+
+// One suspension in whileMounted, resumed by whichever comes first: the future completing or the state's dispose.
+struct MountedWait {
+  std::coroutine_handle<> handle;
+  std::shared_ptr<rt::Zone> zone;
+  bool resumed = false;
+  void resume() {
+    if (resumed) return;
+    resumed = true;
+    handle.resume();
+  }
+};
+}  // namespace detail
+
+// The mutable half of a stateful widget, kept by its element across rebuilds. It is owned through a shared
+// pointer, so whatever must outlive the element can hold it: a coroutine of a State method holds its state
+// until it returns (see the coroutine traits below), callbacks take `weak()` or wrap themselves in `guard(...)`.
+// After an await, a state checks it is still mounted before touching its context: `whileMounted(f)` does both.
 class State : public std::enable_shared_from_this<State> {
  public:
   virtual ~State() = default;
@@ -347,11 +369,14 @@ class State : public std::enable_shared_from_this<State> {
   virtual void activate() {}
   virtual void dispose() {}
 
+  // From mount until dispose.
   bool mounted() const { return _element != nullptr; }
   // Only while mounted.
   BuildContext& context() const;
   const Widget& widgetBase() const { return *_widget; }
-  // Runs fn and schedules a rebuild of this state's element. Throws std::logic_error after dispose.
+  // Runs fn and schedules a rebuild of this state's element. After dispose it does nothing (a late callback or a
+  // resumed coroutine has nothing left to show) and says so once in debug builds; before mount it throws
+  // std::logic_error.
   void setState(const std::function<void()>& fn = {});
   std::weak_ptr<State> weak() { return weak_from_this(); }
   // A callback that does nothing once this state is disposed (or destroyed).
@@ -362,12 +387,94 @@ class State : public std::enable_shared_from_this<State> {
       if (self && self->mounted()) fn(std::forward<decltype(args)>(args)...);
     };
   }
+  // Awaits `future` for this state: `co_await whileMounted(f)` gives its value in an optional, or an empty one
+  // once the state is disposed. Disposal does not wait for the future: the coroutine resumes just after it (so
+  // the state goes at once, even when the future never completes), and what the future brings later, a failure
+  // included, is dropped. A future of an optional (a sheet, a dialog, a pushed route) gives that optional, empty
+  // also when it completed without a value; a future of void gives whether the state is still mounted. While
+  // mounted, a failure is rethrown. Bind the result (`auto picked = co_await whileMounted(f);` or
+  // `if (auto picked = co_await ...)`): g++ 12 corrupts the frame for a bare `if (co_await whileMounted(f))`.
+  template <class T>
+  detail::WhileMounted<T> whileMounted(const rt::Future<T>& future) {
+    return detail::WhileMounted<T>(weak_from_this(), future);
+  }
 
  private:
   friend class StatefulElement;
+  template <class T>
+  friend class detail::WhileMounted;
+  // Resumes the coroutines waiting in whileMounted, each in a later microtask, holding this state until then.
+  void resumeWaitsAfterDispose();
+
   StatefulElement* _element = nullptr;
   WidgetRef _widget;
+  bool _disposed = false;
+  bool _warnedAfterDispose = false;
+  std::vector<std::weak_ptr<detail::MountedWait>> _mountedWaits;
 };
+
+namespace detail {
+
+template <class T>
+struct MountedResult {
+  using type = std::optional<T>;
+};
+template <class T>
+struct MountedResult<std::optional<T>> {
+  using type = std::optional<T>;
+};
+template <>
+struct MountedResult<void> {
+  using type = bool;
+};
+
+template <class T>
+class WhileMounted {
+ public:
+  WhileMounted(std::weak_ptr<State> state, rt::Future<T> future) : _state(std::move(state)), _future(std::move(future)) {}
+  // Already disposed: no wait.
+  bool await_ready() const noexcept {
+    auto state = _state.lock();
+    return !state || !state->mounted();
+  }
+  void await_suspend(std::coroutine_handle<> h) {
+    auto wait = std::make_shared<MountedWait>(MountedWait{h, rt::Zone::current()});
+    if (auto state = _state.lock()) {
+      std::erase_if(state->_mountedWaits, [](const std::weak_ptr<MountedWait>& w) { return w.expired(); });
+      state->_mountedWaits.push_back(wait);
+    }
+    // The future's listener owns the wait: once it has run (or the future is gone) the state's entry expires.
+    _future.whenComplete([wait] { wait->resume(); }).ignore();
+  }
+  typename MountedResult<T>::type await_resume() const {
+    auto state = _state.lock();
+    if (!state || !state->mounted()) {
+      _future.ignore();
+      return {};
+    }
+    if constexpr (std::is_void_v<T>) {
+      _future.get();
+      return true;
+    } else {
+      return _future.get();
+    }
+  }
+
+ private:
+  std::weak_ptr<State> _state;
+  rt::Future<T> _future;
+};
+
+// The promise of a coroutine that is a State method: it holds the state until the coroutine returns, so
+// `this` stays valid after every await even when the element let go of the state meanwhile.
+template <class T>
+struct StatePromise : rt::Future<T>::promise_type {
+  template <class S, class... Args>
+  explicit StatePromise(S& self, Args&...) : keepAlive(self.weak_from_this().lock()) {}
+  std::shared_ptr<const State> keepAlive;
+};
+
+}  // namespace detail
 
 // State whose widget is of type W: `widget()` is typed.
 template <class W>
@@ -643,12 +750,48 @@ S* GlobalKey<S>::currentState() const {
   return se ? dynamic_cast<S*>(&se->state()) : nullptr;
 }
 
-// A stateful widget class W whose state class is S: `class Counter : public StatefulWidgetOf<Counter, CounterState>`.
-template <class W, class S>
-class StatefulWidgetOf : public StatefulWidget {
- public:
-  using StatefulWidget::StatefulWidget;
-  std::shared_ptr<State> createState() const override { return std::make_shared<S>(); }
-};
+// The key of an Args struct, or none when it has no key field.
+template <class A>
+Key keyOfArgs(const A& a) {
+  if constexpr (requires { a.key; }) {
+    return a.key;
+  } else {
+    return Key();
+  }
+}
 
 }  // namespace ui
+
+// State methods that are coroutines returning rt::Future hold their state while they run.
+template <class T, class S, class... Args>
+  requires std::is_base_of_v<ui::State, std::remove_cv_t<S>>
+struct std::coroutine_traits<rt::Future<T>, S&, Args...> {
+  using promise_type = ui::detail::StatePromise<T>;
+};
+
+// ---- declaring a stateful widget ----
+
+// Inside a stateful widget class, below its `struct Args`: the constructor from Args, the `args` member, and
+// createState (defined in the .cpp with UI_CREATE_STATE).
+#define UI_STATEFUL_WIDGET_ARGS(Name)                                                     \
+  explicit Name(Args a) : ::ui::StatefulWidget(::ui::keyOfArgs(a)), args(std::move(a)) {} \
+  Args args;                                                                              \
+  std::shared_ptr<::ui::State> createState() const override;
+
+// A stateful widget that is its arguments, in one declaration: the class `Name` with `Name::Args` from the
+// braces, and its state class `NameState` declared beside it, for the .cpp (same namespace) to define:
+//   UI_STATEFUL_WIDGET(GoalCard, {
+//     Key key;
+//     std::string title;
+//   });
+#define UI_STATEFUL_WIDGET(Name, ...)        \
+  class Name##State;                         \
+  class Name : public ::ui::StatefulWidget { \
+   public:                                   \
+    struct Args __VA_ARGS__;                 \
+    UI_STATEFUL_WIDGET_ARGS(Name)            \
+  }
+
+// In the .cpp, once NameState is complete: Name::createState makes one.
+#define UI_CREATE_STATE(Name) \
+  std::shared_ptr<::ui::State> Name::createState() const { return std::make_shared<Name##State>(); }

@@ -264,15 +264,16 @@ rt::Future<std::any> NavigatorState::pushReplacementRoute(RouteRef route, std::a
   _history.push_back({route});
   entryOf(*old)->phase = Phase::replaced;
   old->didComplete(std::move(result));
-  auto pushed = route->didPush();
-  // The old route stays under the new one's entrance, then goes.
-  pushed.then([weak = weak(), old] {
-    auto self = weak.lock();
-    if (self && self->mounted()) static_cast<NavigatorState&>(*self).finalizeRoute(*old);
-  });
+  rt::unawaited(finalizeAfterEntrance(route->didPush(), old));
   afterChange();
   for (auto& o : observers()) o->didReplace(route.get(), old.get());
   return route->popped();
+}
+
+rt::Future<void> NavigatorState::finalizeAfterEntrance(rt::Future<void> entrance, RouteRef old) {
+  // The old route stays under the new one's entrance, then goes.
+  bool stillMounted = co_await whileMounted(entrance);
+  if (stillMounted) finalizeRoute(*old);
 }
 
 void NavigatorState::pop(std::any result) {

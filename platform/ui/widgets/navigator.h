@@ -272,6 +272,7 @@ class NavigatorState : public TickerProviderStateMixin<StateOf<Navigator>> {
     }
   }
 
+  rt::Future<void> finalizeAfterEntrance(rt::Future<void> entrance, RouteRef old);
   void insertIntoOverlay(Route& route, Route* below);
   Entry* entryOf(const Route& route);
   const Entry* entryOf(const Route& route) const;

@@ -8,26 +8,21 @@
 namespace ui {
 
 // Builds one entry; kept by key across reorders, so the entry's subtree keeps its state when it moves.
-class OverlayEntryWidget final : public StatefulWidget {
- public:
-  explicit OverlayEntryWidget(OverlayEntryRef entry) : entry(std::move(entry)) {}
-  OverlayEntryRef entry;
-  std::shared_ptr<State> createState() const override;
-};
+UI_STATEFUL_WIDGET(OverlayEntryWidget, { OverlayEntryRef entry; });
 
 class OverlayEntryWidgetState final : public StateOf<OverlayEntryWidget> {
  public:
-  void initState() override { widget().entry->_builtBy = this; }
+  void initState() override { widget().args.entry->_builtBy = this; }
   void dispose() override {
-    if (widget().entry->_builtBy == this) widget().entry->_builtBy = nullptr;
+    if (widget().args.entry->_builtBy == this) widget().args.entry->_builtBy = nullptr;
   }
   WidgetRef build(BuildContext& context) override {
-    WidgetRef built = widget().entry->build(context);
+    WidgetRef built = widget().args.entry->build(context);
     return built ? built : WidgetRef(SizedBox::shrink());
   }
 };
 
-std::shared_ptr<State> OverlayEntryWidget::createState() const { return std::make_shared<OverlayEntryWidgetState>(); }
+UI_CREATE_STATE(OverlayEntryWidget)
 
 void OverlayEntry::setOpaque(bool value) {
   if (_opaque == value) return;
@@ -124,7 +119,7 @@ WidgetRef OverlayState::build(BuildContext&) {
   for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
     const OverlayEntryRef& e = *it;
     if (onstage || e->maintainState()) {
-      children.insert(children.begin(), Offstage({.key = ObjectKey(e), .offstage = !onstage, .child = OverlayEntryWidget(e)}));
+      children.insert(children.begin(), Offstage({.key = ObjectKey(e), .offstage = !onstage, .child = OverlayEntryWidget({.entry = e})}));
     }
     if (e->opaque()) onstage = false;
   }

@@ -6,7 +6,6 @@
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/text.h"
-#include "test/platform/ui/widgets/print_helpers.h"
 
 namespace ui {
 namespace {
@@ -18,17 +17,11 @@ struct Log {
   int created = 0, disposed = 0, builds = 0, didUpdate = 0, dependencyChanges = 0;
 };
 
-class Counter : public StatefulWidget {
- public:
-  struct Args {
-    Key key;
-    std::shared_ptr<Log> log;
-    std::string label = "counter";
-  };
-  explicit Counter(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
-  Args args;
-  std::shared_ptr<State> createState() const override;
-};
+UI_STATEFUL_WIDGET(Counter, {
+  Key key;
+  std::shared_ptr<Log> log;
+  std::string label = "counter";
+});
 
 class CounterState : public StateOf<Counter> {
  public:
@@ -46,7 +39,7 @@ class CounterState : public StateOf<Counter> {
   }
 };
 
-std::shared_ptr<State> Counter::createState() const { return std::make_shared<CounterState>(); }
+UI_CREATE_STATE(Counter)
 
 // Another widget type with the same shape, to show that a type change replaces the state.
 class OtherCounter : public Counter {
@@ -264,14 +257,10 @@ TEST(RebuildScope, DirtyElementsBuildParentsFirstAndOnce) {
   inner.currentState()->increment();
   tester.pump();
   EXPECT_EQ(log->builds - builds, 2);
-  EXPECT_THROW(
-      {
-        // Kept alive past dispose, as a late callback would hold it.
-        std::shared_ptr<State> s = inner.currentState()->shared_from_this();
-        tester.pumpWidget(SizedBox::shrink());
-        s->setState();
-      },
-      std::logic_error);
+  // Kept alive past dispose, as a late callback would hold it: setState then does nothing.
+  std::shared_ptr<State> s = inner.currentState()->shared_from_this();
+  tester.pumpWidget(SizedBox::shrink());
+  EXPECT_NO_THROW(s->setState());
 }
 
 TEST(Framework, ThrowingBuildShowsAnErrorBoxAndIsReported) {

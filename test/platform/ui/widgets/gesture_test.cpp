@@ -6,7 +6,6 @@
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/gesture_detector.h"
 #include "platform/ui/widgets/text.h"
-#include "test/platform/ui/widgets/print_helpers.h"
 
 namespace ui {
 namespace {
@@ -43,7 +42,8 @@ TEST(Taps, AbsorbPointerAndIgnorePointerStopTheTap) {
   WidgetTester tester;
   int taps = 0;
   tester.pumpWidget(tappable(&taps, true));
-  tester.tap(find::byKey(ValueKey("target")));
+  // At the target's centre without the tester's reachability check: the point is that nothing reaches it.
+  tester.tapAt(tester.getCenter(find::byKey(ValueKey("target"))));
   EXPECT_EQ(taps, 0);
 
   int behind = 0, front = 0;

@@ -11,7 +11,6 @@
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/image.h"
 #include "test/platform/ui/painting/pixel_probe.h"
-#include "test/platform/ui/widgets/print_helpers.h"
 
 namespace ui {
 namespace {

@@ -6,7 +6,6 @@
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/layout_builder.h"
 #include "platform/ui/widgets/text.h"
-#include "test/platform/ui/widgets/print_helpers.h"
 
 namespace ui {
 namespace {

@@ -3,7 +3,6 @@
 
 #include "platform/ui/painting/text/text_painter.h"
 #include "test/platform/ui/painting/pixel_probe.h"
-#include "test/platform/ui/widgets/print_helpers.h"
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/text.h"
