@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/data/sql/neighbours/server_event_log.h"
-#include "platform/ui/foundation/change_notifier.h"
+#include "lib/server/event_log/server_event_log.h"
+#include "platform/foundation/change_notifier.h"
 
 namespace direra {
 
