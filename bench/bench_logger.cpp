@@ -4,8 +4,8 @@
 #include "lib/logging/firebase_crashlytics_api.h"
 #include "lib/logging/log.h"
 #include "lib/logging/logger/logger.h"
-#include "lib/util/get_it.h"
 #include "platform/cloud/crash_reporter.h"
+#include "platform/foundation/get_it.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ BENCHMARK(BM_LoggerInfo)->ThreadRange(1, 8)->UseRealTime();
 // The same call with crash reporting registered: the crash-log line is built and kept as well.
 void BM_LoggerInfoWithCrashLog(benchmark::State& state) {
   routeAppToDroppingHandler();
-  getIt.unregister<FirebaseCrashlyticsAPI>();
-  getIt.registerSingleton(FirebaseCrashlyticsAPI::boundTo(cloud::CrashReporter::instance()));
+  foundation::getIt.unregister<FirebaseCrashlyticsAPI>();
+  foundation::getIt.registerSingleton(FirebaseCrashlyticsAPI::boundTo(cloud::CrashReporter::instance()));
   for (auto _ : state) Logger::i("Saved the goal", "Save Bullet");
-  getIt.unregister<FirebaseCrashlyticsAPI>();
+  foundation::getIt.unregister<FirebaseCrashlyticsAPI>();
   cloud::CrashReporter::instance().clear();
 }
 BENCHMARK(BM_LoggerInfoWithCrashLog);

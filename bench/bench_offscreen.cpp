@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/util/gif_palette.h"
-#include "lib/util/widget_capture.h"
+#include "lib/util/ui/widget_capture.h"
 #include "platform/runtime/event_loop.h"
 #include "platform/ui/widgets/basic.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "platform/foundation/utf16.h"
 #include "platform/ui/painting/text/text_painter.h"
-#include "platform/ui/painting/text/utf16.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <array>
 
+#include "lib/channels/host_api_types.h"
 #include "lib/channels/host_enum.h"
 #include "lib/logging/log.h"
-#include "platform/host/host_api_types.h"
 
 namespace direra {
 namespace {
 
-namespace tag = host::tag;
+namespace tag = host_tag;
 
 constexpr std::array<std::string_view, 3> kAvailabilityNames = {"unavailable", "authorizationRequired", "authorized"};
 
@@ -45,7 +45,7 @@ AppBlockingCategoryExpansionCounts AppBlockingCategoryExpansionCounts::decode(co
 }
 
 AppBlockingApi::AppBlockingApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kAppBlocking, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kAppBlocking, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<bool> AppBlockingApi::boolCall(const char* method, std::optional<EncodableList> args) {
   return _channel.callNonNull(method, std::move(args)).then([](const EncodableValue& v) { return replyBool(v, "result"); });

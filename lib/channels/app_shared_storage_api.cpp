@@ -1,20 +1,20 @@
 #include "lib/channels/app_shared_storage_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
 EncodableValue MissingBirdFaceImageLogEntry::encode() const {
-  return CustomValue(host::tag::kMissingBirdFaceImageLogEntry, EncodableList{accountId, birdFaceExpression, timestampMs});
+  return CustomValue(host_tag::kMissingBirdFaceImageLogEntry, EncodableList{accountId, birdFaceExpression, timestampMs});
 }
 
 MissingBirdFaceImageLogEntry MissingBirdFaceImageLogEntry::decode(const EncodableValue& v) {
-  auto& f = replyRecord(v, host::tag::kMissingBirdFaceImageLogEntry, 3, "missing bird face entry");
+  auto& f = replyRecord(v, host_tag::kMissingBirdFaceImageLogEntry, 3, "missing bird face entry");
   return {replyString(f[0], "account id"), replyString(f[1], "bird face expression"), replyInt(f[2], "log time")};
 }
 
 AppSharedStorageApi::AppSharedStorageApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kAppSharedStorage, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kAppSharedStorage, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<std::optional<std::string>> AppSharedStorageApi::getAppGroupPath() {
   return _channel.call("getAppGroupPath").then([](const EncodableValue& v) { return replyOptionalString(v, "path"); });

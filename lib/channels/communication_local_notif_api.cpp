@@ -1,12 +1,12 @@
 #include "lib/channels/communication_local_notif_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
 CommunicationLocalNotifApi::CommunicationLocalNotifApi(std::string suffix,
                                                        std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kCommunicationLocalNotif, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kCommunicationLocalNotif, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<bool> CommunicationLocalNotifApi::schedule(CommunicationNotifRequest r) {
   EncodableList args{r.id,

@@ -1,11 +1,11 @@
 #include "lib/channels/daily_app_badge_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
 DailyAppBadgeApi::DailyAppBadgeApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kDailyAppBadge, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kDailyAppBadge, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<bool> DailyAppBadgeApi::isAvailable() {
   return _channel.callNonNull("isAvailable").then([](const EncodableValue& v) { return replyBool(v, "availability"); });

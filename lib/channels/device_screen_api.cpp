@@ -1,11 +1,11 @@
 #include "lib/channels/device_screen_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
 DeviceScreenApi::DeviceScreenApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kDeviceScreen, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kDeviceScreen, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<double> DeviceScreenApi::getDeviceShortestSide() {
   return _channel.callNonNull("getDeviceShortestSide").then([](const EncodableValue& v) {
@@ -17,7 +17,7 @@ rt::Future<double> DeviceScreenApi::getDeviceShortestSide() {
 
 void DeviceScreenEventsApi::setUp(std::shared_ptr<DeviceScreenEventsApi> api, std::string suffix,
                                   std::shared_ptr<host::BinaryMessenger> messenger) {
-  auto channel = host::hostApiChannelName(host::api::kDeviceScreenEvents, "onDeviceShortestSideChanged", suffix);
+  auto channel = host::hostApiChannelName(host_api::kDeviceScreenEvents, "onDeviceShortestSideChanged", suffix);
   HostCallHandler handle;
   if (api) {
     handle = [api](const std::optional<host::Bytes>& message) {

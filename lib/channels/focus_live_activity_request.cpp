@@ -2,16 +2,16 @@
 
 #include <functional>
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
 EncodableList FocusLiveActivityRequest::toList() const { return EncodableList{startMs, endMs, status, finishedPhrase}; }
 
-EncodableValue FocusLiveActivityRequest::encode() const { return CustomValue(host::tag::kFocusLiveActivityRequest, toList()); }
+EncodableValue FocusLiveActivityRequest::encode() const { return CustomValue(host_tag::kFocusLiveActivityRequest, toList()); }
 
 FocusLiveActivityRequest FocusLiveActivityRequest::decode(const EncodableValue& v) {
-  auto& f = replyRecord(v, host::tag::kFocusLiveActivityRequest, 4, "live activity request");
+  auto& f = replyRecord(v, host_tag::kFocusLiveActivityRequest, 4, "live activity request");
   return {replyInt(f[0], "start"), replyInt(f[1], "end"), replyString(f[2], "status"), replyString(f[3], "phrase")};
 }
 

@@ -1,10 +1,10 @@
 #include "lib/channels/focus_mode_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 FocusModeApi::FocusModeApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kFocusMode, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kFocusMode, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<void> FocusModeApi::startLiveActivity(FocusLiveActivityRequest request) {
   return _channel.callVoid("startLiveActivity", EncodableList{request.encode()});

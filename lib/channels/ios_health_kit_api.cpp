@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "lib/channels/host_api_types.h"
 #include "lib/channels/host_enum.h"
-#include "platform/host/host_api_types.h"
 
 namespace direra {
 namespace {
@@ -20,7 +20,7 @@ std::string_view toString(IOSHKAuthorizationRequestStatus status) {
 }
 
 IOSHealthKitApi::IOSHealthKitApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kIOSHealthKit, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kIOSHealthKit, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<bool> IOSHealthKitApi::isHealthDataAvailable() {
   return _channel.callNonNull("isHealthDataAvailable").then([](const EncodableValue& v) {
@@ -31,10 +31,10 @@ rt::Future<bool> IOSHealthKitApi::isHealthDataAvailable() {
 rt::Future<IOSHKAuthorizationRequestStatus> IOSHealthKitApi::getRequestStatusForAuthorization(
     std::vector<IOSHKObjectType> typesToRead) {
   EncodableList types;
-  for (auto t : typesToRead) types.push_back(encodeHostEnum(t, host::tag::kIOSHKObjectType));
+  for (auto t : typesToRead) types.push_back(encodeHostEnum(t, host_tag::kIOSHKObjectType));
   return _channel.callNonNull("getRequestStatusForAuthorization", EncodableList{std::move(types)})
       .then([](const EncodableValue& v) {
-        auto status = decodeHostEnum<IOSHKAuthorizationRequestStatus>(v, host::tag::kIOSHKAuthorizationRequestStatus,
+        auto status = decodeHostEnum<IOSHKAuthorizationRequestStatus>(v, host_tag::kIOSHKAuthorizationRequestStatus,
                                                                       kStatusNames.size(), "authorisation status");
         if (!status) throw PlatformException("null-error", kNullErrorMessage);
         return *status;

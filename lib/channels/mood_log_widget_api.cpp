@@ -1,10 +1,10 @@
 #include "lib/channels/mood_log_widget_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
-namespace tag = host::tag;
+namespace tag = host_tag;
 
 EncodableValue MoodLogWidgetEmotion::encode() const {
   return CustomValue(tag::kMoodLogWidgetEmotion, EncodableList{value, name});
@@ -56,7 +56,7 @@ MoodLogWidgetUndoEvent MoodLogWidgetUndoEvent::decode(const EncodableValue& v) {
 }
 
 MoodLogWidgetApi::MoodLogWidgetApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kMoodLogWidget, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kMoodLogWidget, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<bool> MoodLogWidgetApi::boolCall(const char* method, std::optional<EncodableList> args) {
   return _channel.callNonNull(method, std::move(args)).then([](const EncodableValue& v) { return replyBool(v, "result"); });

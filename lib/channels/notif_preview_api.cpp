@@ -1,11 +1,11 @@
 #include "lib/channels/notif_preview_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
 NotifPreviewApi::NotifPreviewApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kNotifPreview, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kNotifPreview, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<bool> NotifPreviewApi::showStyledNotifPreview(std::string threadKey, std::string title, std::string body,
                                                          std::string avatarPath, int64_t delaySeconds) {

@@ -1,6 +1,6 @@
 #include "lib/channels/open_files_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 namespace {
@@ -21,7 +21,7 @@ const EncodableValue* field(const EncodableMap& map, const char* key) {
 }  // namespace
 
 OpenFilesApi::OpenFilesApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kOpenFiles, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kOpenFiles, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<std::optional<EncodableMap>> OpenFilesApi::getOpenFilesSnapshot() {
   return _channel.call("getOpenFilesSnapshot").then([](const EncodableValue& v) -> std::optional<EncodableMap> {

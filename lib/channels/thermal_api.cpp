@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "lib/channels/host_api_types.h"
 #include "lib/channels/host_enum.h"
-#include "platform/host/host_api_types.h"
 
 namespace direra {
 namespace {
@@ -16,11 +16,11 @@ constexpr std::array<std::string_view, 11> kNames = {"nominal",  "fair",   "seri
 std::string_view toString(DeviceThermalState state) { return kNames.at(static_cast<size_t>(state)); }
 
 ThermalApi::ThermalApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kThermal, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kThermal, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<DeviceThermalState> ThermalApi::getThermalState() {
   return _channel.callNonNull("getThermalState").then([](const EncodableValue& v) {
-    auto state = decodeHostEnum<DeviceThermalState>(v, host::tag::kDeviceThermalState, kNames.size(), "thermal state");
+    auto state = decodeHostEnum<DeviceThermalState>(v, host_tag::kDeviceThermalState, kNames.size(), "thermal state");
     if (!state) throw PlatformException("null-error", kNullErrorMessage);
     return *state;
   });

@@ -1,6 +1,6 @@
 #include "lib/channels/widget_center_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 
@@ -8,11 +8,11 @@ EncodableValue NativeWidgetInstallStates::encode() const {
   EncodableList fields{petInstalled, streakInstalled, moodLogInstalled,
                        moodLogWidgetSizes ? EncodableValue(stringList(*moodLogWidgetSizes)) : EncodableValue(),
                        goalInstalled ? EncodableValue(*goalInstalled) : EncodableValue()};
-  return CustomValue(host::tag::kNativeWidgetInstallStates, std::move(fields));
+  return CustomValue(host_tag::kNativeWidgetInstallStates, std::move(fields));
 }
 
 NativeWidgetInstallStates NativeWidgetInstallStates::decode(const EncodableValue& value) {
-  auto& f = replyRecord(value, host::tag::kNativeWidgetInstallStates, 3, "widget install state");
+  auto& f = replyRecord(value, host_tag::kNativeWidgetInstallStates, 3, "widget install state");
   NativeWidgetInstallStates s;
   s.petInstalled = replyBool(f[0], "pet widget state");
   s.streakInstalled = replyBool(f[1], "streak widget state");
@@ -27,7 +27,7 @@ NativeWidgetInstallStates NativeWidgetInstallStates::decode(const EncodableValue
 }
 
 WidgetCenterApi::WidgetCenterApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kWidgetCenter, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kWidgetCenter, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<bool> WidgetCenterApi::boolCall(const char* method, std::optional<EncodableList> args) {
   return _channel.callNonNull(method, std::move(args)).then([](const EncodableValue& v) { return replyBool(v, "result"); });

@@ -1,6 +1,6 @@
 #include "lib/channels/widget_render_api.h"
 
-#include "platform/host/host_api_types.h"
+#include "lib/channels/host_api_types.h"
 
 namespace direra {
 namespace {
@@ -18,14 +18,14 @@ rt::Future<std::optional<std::vector<uint8_t>>> renderPng(const HostApiChannel& 
 }  // namespace
 
 PetWidgetRenderApi::PetWidgetRenderApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kPetWidgetRender, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kPetWidgetRender, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<std::optional<std::vector<uint8_t>>> PetWidgetRenderApi::renderEntryPng(std::string entryJson) {
   return renderPng(_channel, std::move(entryJson));
 }
 
 StreakWidgetRenderApi::StreakWidgetRenderApi(std::string suffix, std::shared_ptr<host::BinaryMessenger> messenger)
-    : _channel(host::api::kStreakWidgetRender, std::move(suffix), std::move(messenger)) {}
+    : _channel(host_api::kStreakWidgetRender, std::move(suffix), std::move(messenger)) {}
 
 rt::Future<std::optional<std::vector<uint8_t>>> StreakWidgetRenderApi::renderEntryPng(std::string entryJson) {
   return renderPng(_channel, std::move(entryJson));

@@ -8,8 +8,8 @@
 #include "lib/logging/firebase_crashlytics_api.h"
 #include "lib/logging/handler/simple_console_handler.h"
 #include "lib/logging/logger/logger.h"
-#include "lib/util/get_it.h"
 #include "platform/cloud/error_reporting.h"
+#include "platform/foundation/get_it.h"
 
 namespace direra {
 namespace {
@@ -209,7 +209,7 @@ void Logger::log(Level level, std::string_view message, std::string_view tag,
     // The engine contains its own failures; this only guards the facade's promise never to throw.
   }
 
-  if (std::shared_ptr<FirebaseCrashlyticsAPI> crashlytics = getIt.getSingleton<FirebaseCrashlyticsAPI>()) {
+  if (std::shared_ptr<FirebaseCrashlyticsAPI> crashlytics = foundation::getIt.getSingleton<FirebaseCrashlyticsAPI>()) {
     try {
       if (error) {
         try {

@@ -9,7 +9,7 @@
 #include "lib/util/datetime.h"
 #include "lib/util/marlune_date.h"
 #include "lib/util/random_id.h"
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/utf16.h"
 
 namespace direra {
 
@@ -77,7 +77,7 @@ uint32_t stableStringHash(std::string_view utf8) {
       ++i;
       continue;
     }
-    const ui::DecodedCodePoint decoded = ui::decodeUtf8At(utf8, i);
+    const foundation::DecodedCodePoint decoded = foundation::decodeUtf8At(utf8, i);
     i += decoded.length;
     const uint32_t cp = decoded.codePoint;
     if (cp > 0xFFFF) {

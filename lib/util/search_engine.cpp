@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "lib/util/text_helpers.h"
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/utf16.h"
 
 namespace direra {
 namespace {
@@ -97,7 +97,7 @@ SearchIndex::SearchIndex(const std::vector<std::string>& texts) : _impl(std::mak
     std::vector<std::pair<std::string_view, uint32_t>> counts;  // first-seen order
     int longest = 0;
     for (const std::string& term : terms) {
-      longest = std::max(longest, ui::utf16Length(term));
+      longest = std::max(longest, foundation::utf16Length(term));
       auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == term; });
       if (it == counts.end()) {
         counts.emplace_back(term, 1);

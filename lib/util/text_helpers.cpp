@@ -9,8 +9,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/ui/painting/text/characters.h"
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/characters.h"
+#include "platform/foundation/utf16.h"
 
 namespace direra {
 namespace {
@@ -29,7 +29,7 @@ std::string toUtf8(const icu::UnicodeString& s) {
 // The first code point of `text` in upper case (full mapping: "ß" becomes "SS").
 std::string upperFirst(std::string_view text) {
   if (text.empty()) return {};
-  const ui::DecodedCodePoint first = ui::decodeUtf8At(text, 0);
+  const foundation::DecodedCodePoint first = foundation::decodeUtf8At(text, 0);
   icu::UnicodeString head =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(first.length)));
   head.toUpper(english());
@@ -94,7 +94,7 @@ std::string toTitleCase(std::string_view text) {
 
 std::string toSentenceCase(std::string_view text) {
   if (text.empty()) return {};
-  const size_t firstLength = ui::decodeUtf8At(text, 0).length;
+  const size_t firstLength = foundation::decodeUtf8At(text, 0).length;
   icu::UnicodeString rest = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data() + firstLength, static_cast<int32_t>(text.size() - firstLength)));
   rest.toLower(english());
@@ -106,7 +106,7 @@ std::string capitalizeEachSentence(std::string_view text) {
   out.reserve(text.size());
   bool sentenceStart = true;
   for (size_t i = 0; i < text.size();) {
-    const ui::DecodedCodePoint d = ui::decodeUtf8At(text, i);
+    const foundation::DecodedCodePoint d = foundation::decodeUtf8At(text, i);
     const std::string_view piece = text.substr(i, d.length);
     if (sentenceStart && u_isalpha(static_cast<UChar32>(d.codePoint))) {
       out += upperFirst(piece);
@@ -147,11 +147,11 @@ std::string joinNaturalEnglish(const std::vector<std::string>& words) {
 
 std::string truncateString(std::string_view text) {
   constexpr int kMaxUnits = 25, kKeptUnits = 22;
-  if (ui::utf16Length(text) <= kMaxUnits) return std::string(text);
+  if (foundation::utf16Length(text) <= kMaxUnits) return std::string(text);
   size_t byte = 0;
   int units = 0;
   while (byte < text.size()) {
-    const ui::DecodedCodePoint d = ui::decodeUtf8At(text, byte);
+    const foundation::DecodedCodePoint d = foundation::decodeUtf8At(text, byte);
     const int width = d.codePoint > 0xFFFF ? 2 : 1;
     if (units + width > kKeptUnits) break;
     units += width;
@@ -201,7 +201,7 @@ std::string spokenLabelWithSeparator(std::string_view text) {
 std::string trim(std::string_view text) {
   size_t start = 0;
   while (start < text.size()) {
-    const ui::DecodedCodePoint d = ui::decodeUtf8At(text, start);
+    const foundation::DecodedCodePoint d = foundation::decodeUtf8At(text, start);
     if (!isTrimmable(d.codePoint)) break;
     start += d.length;
   }
@@ -210,7 +210,7 @@ std::string trim(std::string_view text) {
     // Step back to the start of the last code point.
     size_t lead = end - 1;
     while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-    const ui::DecodedCodePoint d = ui::decodeUtf8At(text, lead);
+    const foundation::DecodedCodePoint d = foundation::decodeUtf8At(text, lead);
     if (lead + d.length != end || !isTrimmable(d.codePoint)) break;
     end = lead;
   }
@@ -258,7 +258,7 @@ std::string removeNonAscii(std::string_view text) {
   return toUtf8(composed);
 }
 
-int graphemeLength(std::string_view text) { return ui::graphemeCount(text); }
+int graphemeLength(std::string_view text) { return foundation::graphemeCount(text); }
 
 std::string markUpTextToRenderedText(std::optional<std::string_view> text) {
   if (!text) return {};

@@ -1,6 +1,6 @@
 // Text helpers the screens share: capitalisation, possessives, counters and lists in English, cuts and
-// labels. Lengths count UTF-16 code units, as the app's strings did (ui::utf16Length); characters on screen
-// are grapheme clusters (ui::graphemeCount).
+// labels. Lengths count UTF-16 code units, as the app's strings did (foundation::utf16Length); characters on screen
+// are grapheme clusters (foundation::graphemeCount).
 #pragma once
 
 #include <optional>

@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "lib/util/datetime.h"
-#include "platform/ui/services/app_lifecycle.h"
+#include "platform/foundation/app_lifecycle.h"
 
 namespace direra {
 
 TodaysDateNotifier::TodaysDateNotifier()
     : _value(getTodaysDate()), _self(std::make_shared<TodaysDateNotifier*>(this)) {
   std::weak_ptr<TodaysDateNotifier*> weak = _self;
-  _lifecycleListener = ui::AppLifecycle::instance().addListener([weak] {
-    if (ui::AppLifecycle::instance().value() != ui::AppLifecycleState::resumed) return;
+  _lifecycleListener = foundation::AppLifecycle::instance().addListener([weak] {
+    if (foundation::AppLifecycle::instance().value() != foundation::AppLifecycleState::resumed) return;
     if (auto self = weak.lock(); self && *self) (*self)->recheck();
   });
 }
@@ -20,11 +20,11 @@ TodaysDateNotifier::TodaysDateNotifier()
 TodaysDateNotifier::~TodaysDateNotifier() {
   *_self = nullptr;
   _timer.cancel();
-  ui::AppLifecycle::instance().removeListener(_lifecycleListener);
+  foundation::AppLifecycle::instance().removeListener(_lifecycleListener);
 }
 
-ui::ListenerId TodaysDateNotifier::addListener(ui::VoidCallback listener) {
-  const ui::ListenerId id = ChangeNotifier::addListener(std::move(listener));
+foundation::ListenerId TodaysDateNotifier::addListener(foundation::VoidCallback listener) {
+  const foundation::ListenerId id = ChangeNotifier::addListener(std::move(listener));
   if (!_timer.isActive()) armTimer();
   return id;
 }

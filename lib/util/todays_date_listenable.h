@@ -4,13 +4,13 @@
 
 #include <memory>
 
+#include "platform/foundation/change_notifier.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/timer.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
 
-class TodaysDateNotifier : public ui::ChangeNotifier, public ui::ValueListenable<rt::DateTime> {
+class TodaysDateNotifier : public foundation::ChangeNotifier, public foundation::ValueListenable<rt::DateTime> {
  public:
   // Reads today's app day now; the timer is armed once someone listens. Loop thread only.
   TodaysDateNotifier();
@@ -20,8 +20,8 @@ class TodaysDateNotifier : public ui::ChangeNotifier, public ui::ValueListenable
   const rt::DateTime& value() const override { return _value; }
 
   // Arms the timer for the next start of day when it is not armed.
-  ui::ListenerId addListener(ui::VoidCallback listener) override;
-  void removeListener(ui::ListenerId id) override { ChangeNotifier::removeListener(id); }
+  foundation::ListenerId addListener(foundation::VoidCallback listener) override;
+  void removeListener(foundation::ListenerId id) override { ChangeNotifier::removeListener(id); }
 
   // Reads the app day again and notifies when it changed; arms the timer for the next start of day.
   // The timer calls it, and so does the app's return to the foreground: the timer does not run while the app
@@ -33,7 +33,7 @@ class TodaysDateNotifier : public ui::ChangeNotifier, public ui::ValueListenable
 
   rt::DateTime _value;
   rt::Timer _timer;
-  ui::ListenerId _lifecycleListener = 0;
+  foundation::ListenerId _lifecycleListener = 0;
   // Lets a timer that outlives this notifier find it gone.
   std::shared_ptr<TodaysDateNotifier*> _self;
 };

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/data/sql/neighbours/build_number.h"
+#include "lib/server/neighbours/build_number.h"
 
 namespace direra::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/logging/performance_tracer.h"
+#include "lib/util/performance_tracer.h"
 
 namespace direra::testing {
 

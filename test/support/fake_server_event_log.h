@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/data/sql/neighbours/server_event_log.h"
+#include "lib/server/event_log/server_event_log.h"
 
 namespace direra::testing {
 

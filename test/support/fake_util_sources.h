@@ -14,7 +14,6 @@
 
 #include "lib/util/current_pet_source.h"
 #include "lib/util/datetime.h"
-#include "lib/util/home_scene_source.h"
 #include "lib/util/locale_helpers.h"
 #include "lib/util/random.h"
 #include "lib/util/special_dates.h"
@@ -54,26 +53,6 @@ class FakeCurrentPetSource final : public CurrentPetSource {
   std::optional<rt::DateTime> birthDate;
 };
 using ScopedCurrentPet = ScopedInstall<InstalledCurrentPetSource, FakeCurrentPetSource>;
-
-class FakeHomeSceneSource final : public HomeSceneSource {
- public:
-  std::optional<BirdhouseArrangementLook> birdhouseWhilePetInside() const override { return birdhouse; }
-  bool isBirdhouseLightOn() const override { return lightOn; }
-  bool isPetFlying() const override { return flying; }
-  ui::Color currentLocationGroundColor() const override { return ground; }
-  ui::Color locationGroundColorByType(const std::string& type) const override {
-    auto it = groundByType.find(type);
-    return it == groundByType.end() ? ground : it->second;
-  }
-  ui::Color currentSkyColor() const override { return sky; }
-  std::optional<BirdhouseArrangementLook> birdhouse;
-  bool lightOn = true;
-  bool flying = false;
-  ui::Color ground = ui::Color(0xFF80C060);
-  ui::Color sky = ui::Color(0xFF90D0F0);
-  std::map<std::string, ui::Color> groundByType;
-};
-using ScopedHomeScene = ScopedInstall<InstalledHomeSceneSource, FakeHomeSceneSource>;
 
 class FakeUserBirthdaySource final : public UserBirthdaySource {
  public:

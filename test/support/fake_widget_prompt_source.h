@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/util/image_precache.h"
+#include "lib/util/ui/image_precache.h"
 
 namespace direra::testing {
 

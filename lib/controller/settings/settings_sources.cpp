@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "lib/data/sql/neighbours/build_number.h"
 #include "lib/model/settings/direra_settings_manager.h"
 #include "lib/server/neighbours/account_id.h"
+#include "lib/server/neighbours/build_number.h"
 #include "lib/server/neighbours/server_settings.h"
 #include "lib/util/datetime.h"
 #include "lib/util/locale_helpers.h"

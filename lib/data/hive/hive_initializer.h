@@ -18,10 +18,12 @@
 #include "lib/data/hive/hive_rebuild.h"
 #include "lib/data/hive/hive_reports.h"
 #include "lib/data/marlune/neighbours/hive_box_access.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "platform/boxstore/box.h"
 #include "platform/boxstore/box_store.h"
+#include "platform/foundation/change_notifier.h"
+#include "platform/runtime/duration.h"
 #include "platform/runtime/future.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
 

@@ -8,7 +8,7 @@
 #include "lib/data/hive/hive_neighbours.h"
 #include "lib/data/marlune/legacy/legacy_records.h"
 #include "lib/data/sql/neighbours/preferences_store.h"
-#include "lib/data/sql/neighbours/server_event_log.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/data/sql/neighbours/staff_status.h"
 #include "lib/logging/core/error_text.h"
 #include "lib/logging/log.h"

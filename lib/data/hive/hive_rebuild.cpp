@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "lib/data/hive/hive_neighbours.h"
-#include "lib/data/sql/neighbours/build_number.h"
 #include "lib/logging/core/debug_print.h"
 #include "lib/logging/core/error_text.h"
+#include "lib/server/neighbours/build_number.h"
 #include "lib/server/neighbours/feature_flags.h"
 #include "platform/os/atomic_file.h"
 #include "platform/runtime/timer.h"

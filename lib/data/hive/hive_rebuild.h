@@ -13,8 +13,9 @@
 
 #include "lib/data/hive/hive_box_files.h"
 #include "lib/data/hive/hive_reports.h"
+#include "lib/server/event_log/server_event_log.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/runtime/future.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
 

@@ -5,8 +5,8 @@
 
 #include "lib/data/marlune/legacy/legacy_records.h"
 #include "lib/data/marlune/marlune_data_storage_registry.h"
+#include "lib/data/marlune/queued_remote_command_entry_adapter.h"
 #include "lib/data/providers/direra_data_provider_metadata.h"
-#include "lib/server/remote_command/queued_remote_command_entry_adapter.h"
 
 namespace direra {
 

@@ -3,7 +3,7 @@
 #include "lib/data/hive/hive_box_files.h"
 #include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/hive_neighbours.h"
-#include "lib/data/sql/neighbours/build_number.h"
+#include "lib/server/neighbours/build_number.h"
 #include "lib/logging/core/debug_print.h"
 #include "lib/logging/core/error_text.h"
 #include "lib/logging/log.h"

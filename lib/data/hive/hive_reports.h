@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/data/sql/neighbours/server_event_log.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "platform/runtime/duration.h"
 #include "platform/runtime/future.h"
 

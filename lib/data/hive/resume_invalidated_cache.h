@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/app_lifecycle.h"
 #include "platform/runtime/future.h"
-#include "platform/ui/services/app_lifecycle.h"
 
 namespace direra {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/change_notifier.h"
 #include "platform/runtime/stream.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
 
@@ -51,18 +51,18 @@ class MarluneChangeBroadcaster {
 
 // Subscribed only while it has listeners. Listeners get no event: they re-read the cache.
 template <class T>
-class MarluneBroadcasterListenable final : public ui::ChangeNotifier {
+class MarluneBroadcasterListenable final : public foundation::ChangeNotifier {
  public:
   explicit MarluneBroadcasterListenable(std::shared_ptr<MarluneChangeBroadcaster<T>> broadcaster,
                                         std::vector<std::string> keys = {})
       : _broadcaster(std::move(broadcaster)), _keys(std::move(keys)) {}
   ~MarluneBroadcasterListenable() override { unsubscribe(); }
 
-  ui::ListenerId addListener(ui::VoidCallback listener) override {
+  foundation::ListenerId addListener(foundation::VoidCallback listener) override {
     if (!isDisposed()) ensureSubscribed();
     return ChangeNotifier::addListener(std::move(listener));
   }
-  void removeListener(ui::ListenerId id) override {
+  void removeListener(foundation::ListenerId id) override {
     ChangeNotifier::removeListener(id);
     if (!hasListeners()) unsubscribe();
   }

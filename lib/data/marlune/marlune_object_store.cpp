@@ -9,7 +9,7 @@
 
 #include "lib/data/marlune/neighbours/launch_diagnostics.h"
 #include "lib/logging/core/error_text.h"
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/utf16.h"
 
 namespace direra {
 
@@ -155,7 +155,7 @@ void resetMetadataIfTracked(std::type_index recordType) {
 void reportFailedWrite(const std::string& boxName, std::exception_ptr error) {
   if (!reportedFailedWriteBoxes().insert(boxName).second) return;
   std::string text = vexa::errorText(error);
-  if (ui::utf16Length(text) > kMaxErrorUnits) text = ui::utf16Substring(text, 0, kMaxErrorUnits);
+  if (foundation::utf16Length(text) > kMaxErrorUnits) text = foundation::utf16Substring(text, 0, kMaxErrorUnits);
   nlohmann::ordered_json fields = {{"box", boxName}, {"error_type", errorTypeName(error)}, {"error", text}};
   auto bytes = InstalledHiveBoxAccess::get()->hiveBoxFileBytes(boxName);
   if (bytes) fields["file_bytes"] = *bytes;

@@ -4,7 +4,7 @@
 
 #include "lib/data/providers/direra_data_provider_metadata.h"
 #include "lib/logging/log.h"
-#include "lib/logging/performance_tracer.h"
+#include "lib/util/performance_tracer.h"
 
 namespace direra {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "lib/data/sql/drift_gate.h"
-#include "lib/data/sql/neighbours/build_number.h"
-#include "lib/data/sql/neighbours/server_event_log.h"
 #include "lib/data/sql/neighbours/staff_status.h"
 #include "lib/logging/log.h"
+#include "lib/server/event_log/server_event_log.h"
+#include "lib/server/neighbours/build_number.h"
 #include "lib/util/random.h"
 #include "platform/runtime/timer.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <unordered_map>
 
-#include "lib/util/offset_literals.h"
+#include "lib/logging/time/offset_literals.h"
 #include "platform/runtime/clock.h"
 
 namespace direra::vexa {

@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "lib/logging/logger/internal_logger.h"
-#include "lib/util/offset_literals.h"
+#include "lib/logging/time/offset_literals.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/date_time.h"
 

@@ -4,13 +4,13 @@
 
 #include "lib/controller/settings/e2e_test_mode_source.h"
 #include "lib/data/marlune/neighbours/marlune_side_hooks.h"
-#include "lib/data/sql/neighbours/server_event_log.h"
 #include "lib/logging/log.h"
 #include "lib/logging/stack_trace/stack_trace.h"
 #include "lib/server/api/rizizerodado_client.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/server/neighbours/analytics.h"
 #include "platform/boxstore/errors.h"
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/utf16.h"
 
 namespace direra {
 
@@ -81,14 +81,14 @@ SettingsKeysListenable::~SettingsKeysListenable() {
   for (const auto& [id, sub] : _subscriptions) b.removeKeyListener(sub);
 }
 
-ui::ListenerId SettingsKeysListenable::addListener(ui::VoidCallback listener) {
+foundation::ListenerId SettingsKeysListenable::addListener(foundation::VoidCallback listener) {
   auto id = _nextId++;
   _subscriptions[id] = settingsBroadcasterForBox(_boxName).addKeyListener(
       _keys, [listener = std::move(listener)](const SettingChangeEvent&) { listener(); });
   return id;
 }
 
-void SettingsKeysListenable::removeListener(ui::ListenerId id) {
+void SettingsKeysListenable::removeListener(foundation::ListenerId id) {
   auto it = _subscriptions.find(id);
   if (it == _subscriptions.end()) return;
   settingsBroadcasterForBox(_boxName).removeKeyListener(it->second);
@@ -161,7 +161,7 @@ int64_t settingValueSize(const boxstore::Value& value) {
     case K::object:
       return 1;
     case K::text:
-      return ui::utf16Length(value.asString());
+      return foundation::utf16Length(value.asString());
     case K::list: {
       int64_t sum = 0;
       for (const auto& item : value.asList()) sum += settingValueSize(item);
@@ -169,7 +169,7 @@ int64_t settingValueSize(const boxstore::Value& value) {
     }
     case K::textMap: {
       int64_t sum = 0;
-      for (const auto& [k, v] : value.asTextMap()) sum += ui::utf16Length(k) + settingValueSize(v);
+      for (const auto& [k, v] : value.asTextMap()) sum += foundation::utf16Length(k) + settingValueSize(v);
       return sum;
     }
     case K::valueMap: {

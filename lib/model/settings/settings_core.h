@@ -24,9 +24,9 @@
 #include "lib/model/settings/settings_boxes.h"
 #include "lib/model/settings/settings_drift_write_coordination.h"
 #include "platform/boxstore/box.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/runtime/future.h"
 #include "platform/runtime/stream.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
 
@@ -85,19 +85,19 @@ class SettingsBroadcaster {
 SettingsBroadcaster& settingsBroadcasterForBox(std::string_view boxName);
 
 // A listenable over one box's broadcaster that notifies on changes of the given storage names.
-class SettingsKeysListenable final : public ui::Listenable {
+class SettingsKeysListenable final : public foundation::Listenable {
  public:
   SettingsKeysListenable(std::string boxName, std::set<std::string> keys);
   ~SettingsKeysListenable() override;
-  ui::ListenerId addListener(ui::VoidCallback listener) override;
-  void removeListener(ui::ListenerId id) override;
+  foundation::ListenerId addListener(foundation::VoidCallback listener) override;
+  void removeListener(foundation::ListenerId id) override;
   const std::set<std::string>& keys() const { return _keys; }
 
  private:
   std::string _boxName;
   std::set<std::string> _keys;
-  std::map<ui::ListenerId, uint64_t> _subscriptions;  // listener id → broadcaster listener id
-  ui::ListenerId _nextId = 1;
+  std::map<foundation::ListenerId, uint64_t> _subscriptions;  // listener id → broadcaster listener id
+  foundation::ListenerId _nextId = 1;
 };
 
 // ---- Configurations ----

@@ -25,7 +25,7 @@ VivuBrightnessPreference DireraVivuBrightnessPreferenceStore::readPreference() c
       direraSettingsManager().getSetting<std::string>(DireraSettingType::vivuBrightnessPreference));
 }
 
-ui::Listenable& DireraVivuBrightnessPreferenceStore::changes() {
+foundation::Listenable& DireraVivuBrightnessPreferenceStore::changes() {
   if (!_changes) _changes = direraSettingsManager().getSettingValueListenable({DireraSettingType::vivuBrightnessPreference});
   return *_changes;
 }

@@ -30,7 +30,7 @@ class DireraVivuBrightnessPreferenceStore {
  public:
   VivuBrightnessPreference readPreference() const;
   // The setting's change listener, obtained on first use and kept for the store's life.
-  ui::Listenable& changes();
+  foundation::Listenable& changes();
 
  private:
   std::shared_ptr<SettingsKeysListenable> _changes;
@@ -58,7 +58,7 @@ class VivuBrightnessPreferenceCubit {
 
   DireraVivuBrightnessPreferenceStore _store;
   VivuBrightnessPreferenceState _state;
-  std::optional<ui::ListenerId> _refreshListener;
+  std::optional<foundation::ListenerId> _refreshListener;
   std::map<uint64_t, StateListener> _listeners;
   uint64_t _nextId = 1;
   bool _closed = false;

@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/data/sql/neighbours/build_number.h"
-#include "lib/data/sql/neighbours/server_event_log.h"
 #include "lib/logging/core/error_text.h"
 #include "lib/logging/log.h"
 #include "lib/server/api/rizizerodado_client.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/server/neighbours/account_id.h"
 #include "lib/server/neighbours/analytics.h"
+#include "lib/server/neighbours/build_number.h"
 #include "lib/server/neighbours/cloud_backup.h"
 #include "lib/server/neighbours/local_data_stores.h"
 #include "platform/foundation/json_reading.h"

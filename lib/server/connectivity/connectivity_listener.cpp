@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "lib/data/sql/neighbours/server_event_log.h"
 #include "lib/logging/core/error_text.h"
 #include "lib/logging/log.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/server/neighbours/feature_flags.h"
 #include "lib/server/remote_command/remote_command_queue.h"
 #include "platform/runtime/isolate.h"

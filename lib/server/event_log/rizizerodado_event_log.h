@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/data/sql/neighbours/server_event_log.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/server/http/http_types.h"
 #include "lib/util/result.h"
 #include "platform/runtime/future.h"

@@ -1,8 +1,8 @@
 #include "lib/server/remote_command/remote_command_queue.h"
 
-#include "lib/data/sql/neighbours/server_event_log.h"
 #include "lib/logging/core/error_text.h"
 #include "lib/server/access/server_access.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/util/random_id.h"
 #include "platform/foundation/json_reading.h"
 

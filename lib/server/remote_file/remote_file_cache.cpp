@@ -9,8 +9,8 @@
 #include "lib/logging/log.h"
 #include "lib/server/api/http_request_failed.h"
 #include "lib/server/http/curl_http_client.h"
-#include "lib/util/get_it.h"
 #include "lib/util/random_id.h"
+#include "platform/foundation/get_it.h"
 #include "platform/foundation/json_reading.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/path_provider.h"
@@ -221,7 +221,7 @@ rt::Future<bool> RemoteFileCacheManager::adoptFrom(std::shared_ptr<RemoteFileCac
 }
 
 void initializeRemoteFile() {
-  auto& getIt = GetIt::instance();
+  auto& getIt = foundation::GetIt::instance();
   for (auto strategy : {CachingStrategy::temporary, CachingStrategy::permanent, CachingStrategy::longPlayback}) {
     auto config = cacheConfigOf(strategy);
     if (getIt.isRegistered<RemoteFileCacheManager>(config.key)) continue;
@@ -232,7 +232,7 @@ void initializeRemoteFile() {
 
 std::shared_ptr<RemoteFileCacheManager> remoteFileCacheManager(CachingStrategy strategy) {
   initializeRemoteFile();
-  return GetIt::instance().get<RemoteFileCacheManager>(cacheConfigOf(strategy).key);
+  return foundation::GetIt::instance().get<RemoteFileCacheManager>(cacheConfigOf(strategy).key);
 }
 
 }  // namespace direra

@@ -1,10 +1,10 @@
 #include "lib/server/remote_file/remote_files.h"
 
-#include "lib/data/sql/neighbours/server_event_log.h"
 #include "lib/logging/core/error_text.h"
 #include "lib/logging/log.h"
 #include "lib/logging/stack_trace/stack_trace.h"
 #include "lib/server/config/server_hosts.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/server/neighbours/analytics.h"
 
 namespace direra {

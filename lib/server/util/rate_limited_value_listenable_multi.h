@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/change_notifier.h"
 #include "platform/runtime/duration.h"
 #include "platform/runtime/timer.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
 
 template <class T>
-class RateLimitedValueListenableMulti final : public ui::ValueListenable<std::vector<T>> {
+class RateLimitedValueListenableMulti final : public foundation::ValueListenable<std::vector<T>> {
  public:
   static constexpr rt::Duration delay = rt::Duration::milliseconds(120);
 
-  explicit RateLimitedValueListenableMulti(std::vector<std::shared_ptr<ui::ValueListenable<T>>> sources)
+  explicit RateLimitedValueListenableMulti(std::vector<std::shared_ptr<foundation::ValueListenable<T>>> sources)
       : _sources(std::move(sources)) {
     refresh();
   }
@@ -33,13 +33,13 @@ class RateLimitedValueListenableMulti final : public ui::ValueListenable<std::ve
   // The sources' values as of the last notification (or construction).
   const std::vector<T>& value() const override { return _values; }
 
-  ui::ListenerId addListener(ui::VoidCallback listener) override {
+  foundation::ListenerId addListener(foundation::VoidCallback listener) override {
     if (_listeners.empty()) subscribe();
-    ui::ListenerId id = _nextId++;
-    _listeners.emplace(id, std::make_shared<ui::VoidCallback>(std::move(listener)));
+    foundation::ListenerId id = _nextId++;
+    _listeners.emplace(id, std::make_shared<foundation::VoidCallback>(std::move(listener)));
     return id;
   }
-  void removeListener(ui::ListenerId id) override {
+  void removeListener(foundation::ListenerId id) override {
     if (_listeners.erase(id) == 0) return;
     if (_listeners.empty()) {
       unsubscribe();
@@ -74,15 +74,15 @@ class RateLimitedValueListenableMulti final : public ui::ValueListenable<std::ve
   }
   void fire() {
     refresh();
-    std::vector<std::shared_ptr<ui::VoidCallback>> listeners;
+    std::vector<std::shared_ptr<foundation::VoidCallback>> listeners;
     for (auto& [id, fn] : _listeners) listeners.push_back(fn);
     for (auto& fn : listeners) (*fn)();
   }
 
-  std::vector<std::shared_ptr<ui::ValueListenable<T>>> _sources;
-  std::vector<ui::ListenerId> _subscriptions;
-  std::map<ui::ListenerId, std::shared_ptr<ui::VoidCallback>> _listeners;
-  ui::ListenerId _nextId = 1;
+  std::vector<std::shared_ptr<foundation::ValueListenable<T>>> _sources;
+  std::vector<foundation::ListenerId> _subscriptions;
+  std::map<foundation::ListenerId, std::shared_ptr<foundation::VoidCallback>> _listeners;
+  foundation::ListenerId _nextId = 1;
   std::vector<T> _values;
   rt::Timer _timer;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -10,7 +10,7 @@
 #include "lib/logging/log.h"
 #include "lib/util/emoji/emoji_catalogue_data.h"
 #include "lib/util/text_helpers.h"
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/utf16.h"
 
 namespace direra {
 
@@ -35,14 +35,14 @@ std::string withoutVariationSelectors(std::string_view text) {
 std::vector<char32_t> codePoints(std::string_view text) {
   std::vector<char32_t> out;
   for (size_t i = 0; i < text.size();) {
-    const auto decoded = ui::decodeUtf8At(text, i);
+    const auto decoded = foundation::decodeUtf8At(text, i);
     out.push_back(decoded.codePoint);
     i += decoded.length;
   }
   return out;
 }
 
-using ui::appendUtf8;
+using foundation::appendUtf8;
 
 std::string fromCodePoints(std::initializer_list<char32_t> cps) {
   std::string out;
@@ -276,7 +276,7 @@ const Emoji* getEmojiFromSentence(std::string_view sentence) {
     if (const Emoji* e = getPerfectMatchEmoji(w)) return e;
   }
   for (const auto& w : words) {
-    if (ui::utf16Length(w) < 3) continue;
+    if (foundation::utf16Length(w) < 3) continue;
     if (const Emoji* e = getEmojiFromWord(w, {.fallbackToRelatedEmoji = true})) return e;
   }
   return nullptr;

@@ -16,8 +16,6 @@
 #include "lib/util/text_helpers.h"
 #include "platform/foundation/json_reading.h"
 #include "platform/runtime/timer.h"
-#include "platform/ui/scheduler/ticker.h"
-#include "platform/ui/widgets/binding.h"
 
 namespace direra {
 
@@ -455,10 +453,6 @@ rt::Future<void> applyMaestroShopItemIds() {
 
 // ---- Instrumentation ----
 
-void applyMaestroAnimationFastForward() {
-  if (shouldMaestroFastForwardAnimations()) ui::setTimeDilation(0.02);
-}
-
 void restoreMaestroLogcatDebugPrint() {
   if (state().inTest) state().sinks.debugPrint = true;
 }
@@ -501,16 +495,9 @@ void startMaestroMilestones() {
   state().chestOpen.start();
 }
 
-void logMaestroMilestone(std::string name) {
+void printMaestroMilestone(const std::string& name) {
   if (!state().inTest) return;
-  auto print = [name] {
-    printLine("DIRERA_PERF_OP op=chest_open m=" + name + " ms=" + std::to_string(state().chestOpen.elapsedMilliseconds()));
-  };
-  if (auto* binding = ui::WidgetsBinding::instance()) {
-    binding->addPostFrameCallback([print](rt::Duration) { print(); });
-  } else {
-    print();
-  }
+  printLine("DIRERA_PERF_OP op=chest_open m=" + name + " ms=" + std::to_string(state().chestOpen.elapsedMilliseconds()));
 }
 
 void recordMaestroAmplitudeEvent(std::string wireName, nlohmann::ordered_json wireProperties) {
@@ -521,18 +508,18 @@ void recordMaestroAmplitudeEvent(std::string wireName, nlohmann::ordered_json wi
 
 std::vector<std::pair<std::string, nlohmann::ordered_json>> maestroRecordedAmplitudeEvents() { return state().events; }
 
-ui::ValueNotifier<int64_t>& backgroundGoalRewardsGrantedNotifier() {
-  static ui::ValueNotifier<int64_t> n(0);
+foundation::ValueNotifier<int64_t>& backgroundGoalRewardsGrantedNotifier() {
+  static foundation::ValueNotifier<int64_t> n(0);
   return n;
 }
 
-ui::ValueNotifier<int64_t>& guidedExperienceWidgetDrainAppliedNotifier() {
-  static ui::ValueNotifier<int64_t> n(0);
+foundation::ValueNotifier<int64_t>& guidedExperienceWidgetDrainAppliedNotifier() {
+  static foundation::ValueNotifier<int64_t> n(0);
   return n;
 }
 
-ui::ValueNotifier<bool>& maestroGuidedExperienceWidgetPinnedNotifier() {
-  static ui::ValueNotifier<bool> n(false);
+foundation::ValueNotifier<bool>& maestroGuidedExperienceWidgetPinnedNotifier() {
+  static foundation::ValueNotifier<bool> n(false);
   return n;
 }
 

@@ -18,9 +18,9 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/util/installed.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/host/launch_arguments.h"
 #include "platform/runtime/future.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace direra {
 
@@ -203,8 +203,7 @@ rt::Future<void> applyMaestroShopItemIds();
 
 // ---- Instrumentation ----
 
-// Under the fast-forward flag, animations run at 50 times real speed (the toolkit's time dilation 0.02).
-void applyMaestroAnimationFastForward();
+// The toolkit's side (time dilation, milestones printed after a frame) is in lib/util/ui/maestro_frame_hooks.h.
 // Diagnostic sinks: under the test each prints its lines ("DIRERA_..."), otherwise nothing is installed.
 void restoreMaestroLogcatDebugPrint();
 void installMaestroRenderErrorSink();
@@ -221,10 +220,10 @@ void maestroReportRenderGeometry(std::string_view name, double x, double y, doub
 
 // Prints "DIRERA_PERF_OP op=launch m=drift_hydrated ms=<ms since launch>" under the test.
 void logMaestroLaunchMilestone();
-// Starts the stopwatch "chest_open"; logMaestroMilestone prints, at the end of the next frame,
-// "DIRERA_PERF_OP op=chest_open m=<name> ms=<elapsed>". Both only under the test.
+// Starts the stopwatch "chest_open"; printMaestroMilestone prints "DIRERA_PERF_OP op=chest_open m=<name>
+// ms=<elapsed>" at once. Both only under the test.
 void startMaestroMilestones();
-void logMaestroMilestone(std::string name);
+void printMaestroMilestone(const std::string& name);
 
 // Analytics events recorded under the test for assertions; each is also printed as
 // "DIRERA_ANALYTICS_EVENT <name> <properties JSON>".
@@ -232,9 +231,9 @@ void recordMaestroAmplitudeEvent(std::string wireName, nlohmann::ordered_json wi
 std::vector<std::pair<std::string, nlohmann::ordered_json>> maestroRecordedAmplitudeEvents();
 
 // Notifiers shown by the test overlay.
-ui::ValueNotifier<int64_t>& backgroundGoalRewardsGrantedNotifier();
-ui::ValueNotifier<int64_t>& guidedExperienceWidgetDrainAppliedNotifier();
-ui::ValueNotifier<bool>& maestroGuidedExperienceWidgetPinnedNotifier();
+foundation::ValueNotifier<int64_t>& backgroundGoalRewardsGrantedNotifier();
+foundation::ValueNotifier<int64_t>& guidedExperienceWidgetDrainAppliedNotifier();
+foundation::ValueNotifier<bool>& maestroGuidedExperienceWidgetPinnedNotifier();
 // The overlay's marker for background goal rewards: "app.background_goal_rewards.<count>" while above 0.
 std::optional<std::string> backgroundGoalRewardsMarker();
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/ui/foundation/change_notifier.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/ui/widgets/drag_target.h"
 #include "platform/ui/widgets/framework.h"
 #include "platform/ui/widgets/transitions.h"
@@ -40,7 +40,7 @@ inline constexpr rt::Duration kReorderLongPress = rt::Duration::milliseconds(100
 // Held by the view that shows the items (shared, since the items' callbacks hold it weakly); notifies when the
 // pending swap or its preview changes, which the items showing them listen to.
 template <class T>
-class ReorderableCollection : public ui::ChangeNotifier, public std::enable_shared_from_this<ReorderableCollection<T>> {
+class ReorderableCollection : public foundation::ChangeNotifier, public std::enable_shared_from_this<ReorderableCollection<T>> {
  public:
   using Spot = ReorderableSpot<T>;
   struct Args {

@@ -4,7 +4,7 @@
 
 #include "lib/server/neighbours/analytics.h"
 #include "lib/server/neighbours/feature_flags.h"
-#include "lib/util/screenshot_watcher.h"
+#include "lib/util/ui/screenshot_watcher.h"
 #include "platform/runtime/clock.h"
 #include "platform/ui/widgets/routes.h"
 
@@ -52,7 +52,7 @@ class ScreenshotLoggerHostState final : public ui::StateOf<ScreenshotLoggerHost>
     logUserAction("screenshot_taken", widget().args.screenName, std::move(properties));
   }
 
-  std::optional<ui::ListenerId> _listener;
+  std::optional<foundation::ListenerId> _listener;
   bool _hasRoute = false;
   std::weak_ptr<ui::Route> _route;
   std::optional<int64_t> _lastLogMicros;

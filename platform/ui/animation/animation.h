@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/change_notifier.h"
 #include "platform/ui/animation/curves.h"
-#include "platform/ui/foundation/change_notifier.h"
 
 namespace ui {
 

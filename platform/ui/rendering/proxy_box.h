@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/foundation/change_notifier.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/ui/rendering/decoration.h"
 #include "platform/ui/rendering/render_box.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/foundation/change_notifier.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/ui/gestures/binding.h"
 #include "platform/ui/rendering/view.h"
 #include "platform/ui/scheduler/scheduler.h"

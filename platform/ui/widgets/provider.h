@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "platform/ui/foundation/change_notifier.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/ui/widgets/framework.h"
 
 namespace ui {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/change_notifier.h"
 #include "platform/runtime/duration.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/animation/curves.h"
-#include "platform/ui/foundation/change_notifier.h"
 #include "platform/ui/scheduler/ticker.h"
 #include "platform/ui/widgets/scroll_notification.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/ui/foundation/change_notifier.h"
+#include "platform/foundation/change_notifier.h"
 #include "platform/ui/scheduler/ticker.h"
 #include "platform/ui/widgets/framework.h"
 

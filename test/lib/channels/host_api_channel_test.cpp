@@ -2,25 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/desktop_host.h"
 #include "lib/channels/app_shared_storage_api.h"
 #include "lib/channels/device_screen_api.h"
 #include "lib/channels/experiment_assignments_api.h"
 #include "lib/channels/focus_live_activity_request.h"
+#include "lib/channels/host_api_types.h"
 #include "lib/channels/mood_log_widget_api.h"
 #include "lib/channels/open_files_api.h"
 #include "lib/channels/pending_analytics_events_api.h"
 #include "lib/channels/video_frame_api.h"
 #include "lib/channels/widget_center_api.h"
 #include "lib/channels/widget_render_api.h"
-#include "platform/host/desktop_host.h"
-#include "platform/host/host_api_types.h"
 #include "test/support/fake_async.h"
 #include "test/support/fake_host.h"
 
 namespace direra {
 namespace {
 
-using host::api::kWidgetCenter;
+using host_api::kWidgetCenter;
 
 class ChannelTest : public ::testing::Test {
  protected:
@@ -120,20 +120,20 @@ TEST_F(ChannelTest, RecordsRoundTripThroughTheirFields) {
 
 TEST_F(ChannelTest, ExperimentAssignmentsAreSentWhole) {
   ExperimentAssignmentsApi api;
-  host->answer(host::api::kExperimentAssignments, "replaceAssignments", true);
+  host->answer(host_api::kExperimentAssignments, "replaceAssignments", true);
   EXPECT_TRUE(fa.run(api.replaceAssignments({{"exp_a", "control"}, {"exp_b", "on"}})));
-  EXPECT_EQ(host->lastMessage(host::api::kExperimentAssignments, "replaceAssignments"),
+  EXPECT_EQ(host->lastMessage(host_api::kExperimentAssignments, "replaceAssignments"),
             EncodableValue(EncodableList{EncodableList{CustomValue(129, EncodableList{"exp_a", "control"}),
                                                        CustomValue(129, EncodableList{"exp_b", "on"})}}));
-  host->answer(host::api::kExperimentAssignments, "replaceAssignments", EncodableValue());
+  host->answer(host_api::kExperimentAssignments, "replaceAssignments", EncodableValue());
   EXPECT_EQ(failure(api.replaceAssignments({})).code(), "null-error");
 }
 
 TEST_F(ChannelTest, SharedStoragePaths) {
   EXPECT_EQ(fa.run(getAppSharedStoragePath()), std::nullopt);  // no host: none
-  host->answerError(host::api::kAppSharedStorage, "getAppGroupPath", "unavailable", std::nullopt);
+  host->answerError(host_api::kAppSharedStorage, "getAppGroupPath", "unavailable", std::nullopt);
   EXPECT_EQ(fa.run(getFriendBirdFacesDirPath()), std::nullopt);
-  host->answer(host::api::kAppSharedStorage, "getAppGroupPath", "/group");
+  host->answer(host_api::kAppSharedStorage, "getAppGroupPath", "/group");
   EXPECT_EQ(fa.run(getAppSharedStoragePath()), "/group");
   EXPECT_EQ(fa.run(getGeneratedDireraImagesStorageRootPath()), "/group");
   EXPECT_EQ(fa.run(getFriendBirdFacesDirPath()), "/group/friend_bird_faces");
@@ -147,12 +147,12 @@ TEST_F(ChannelTest, OpenFilesLogFieldSumsTheKinds) {
                         {EncodableValue("ceiling"), EncodableValue(int64_t{1024})},
                         {EncodableValue("by_kind"), EncodableValue(byKind)},
                         {EncodableValue("app_state"), EncodableValue("active")}};
-  host->answer(host::api::kOpenFiles, "getOpenFilesSnapshot", snapshot);
+  host->answer(host_api::kOpenFiles, "getOpenFilesSnapshot", snapshot);
   auto field = fa.run(readOpenFilesLogField());
   ASSERT_TRUE(field);
   EXPECT_EQ(field->dump(),
             R"({"limit":256,"ceiling":1024,"count":5,"by_kind":{"file":3,"socket":2},"app_state":"active"})");
-  host->answer(host::api::kOpenFiles, "getOpenFilesSnapshot", "garbage");
+  host->answer(host_api::kOpenFiles, "getOpenFilesSnapshot", "garbage");
   EXPECT_EQ(fa.run(readOpenFilesLogField()), std::nullopt);
 }
 

@@ -2,17 +2,17 @@
 // desktop host.
 #include <gtest/gtest.h>
 
+#include "desktop/desktop_host.h"
 #include "lib/channels/app_blocking_api.h"
 #include "lib/channels/app_icon_api.h"
 #include "lib/channels/communication_local_notif_api.h"
 #include "lib/channels/daily_app_badge_api.h"
 #include "lib/channels/focus_mode_api.h"
+#include "lib/channels/host_api_types.h"
 #include "lib/channels/ios_health_kit_api.h"
 #include "lib/channels/notif_preview_api.h"
 #include "lib/channels/screenshot_detection_api.h"
 #include "lib/channels/thermal_api.h"
-#include "platform/host/desktop_host.h"
-#include "platform/host/host_api_types.h"
 #include "test/support/fake_async.h"
 #include "test/support/fake_host.h"
 #include "test/support/log_capture.h"
@@ -20,8 +20,8 @@
 namespace direra {
 namespace {
 
-namespace api = host::api;
-namespace tag = host::tag;
+namespace api = host_api;
+namespace tag = host_tag;
 
 EncodableValue enumValue(uint8_t t, int64_t index) { return CustomValue(t, EncodableValue(index)); }
 

@@ -2,9 +2,9 @@
 
 #include "lib/logging/firebase_crashlytics_api.h"
 #include "lib/logging/log.h"
-#include "lib/util/get_it.h"
 #include "platform/cloud/crash_reporter.h"
 #include "platform/cloud/error_reporting.h"
+#include "platform/foundation/get_it.h"
 #include "test/support/log_capture.h"
 
 namespace direra {
@@ -18,12 +18,12 @@ class FacadeTest : public ::testing::Test {
   void SetUp() override {
     crashReporter().clear();
     errorReporting().clear();
-    getIt.unregister<FirebaseCrashlyticsAPI>();
-    getIt.registerSingleton(FirebaseCrashlyticsAPI::boundTo(crashReporter()));
+    foundation::getIt.unregister<FirebaseCrashlyticsAPI>();
+    foundation::getIt.registerSingleton(FirebaseCrashlyticsAPI::boundTo(crashReporter()));
     Logger::setAccountIdReader({});
   }
   void TearDown() override {
-    getIt.unregister<FirebaseCrashlyticsAPI>();
+    foundation::getIt.unregister<FirebaseCrashlyticsAPI>();
     Logger::setAccountIdReader({});
     crashReporter().clear();
     errorReporting().clear();
@@ -134,7 +134,7 @@ TEST_F(FacadeTest, ImmediateFailuresOfTheServicesBecomeLogLines) {
 }
 
 TEST_F(FacadeTest, BeforeCrashReportingRegistersOnlyTheEnginePathRuns) {
-  getIt.unregister<FirebaseCrashlyticsAPI>();
+  foundation::getIt.unregister<FirebaseCrashlyticsAPI>();
   Logger::e(std::make_exception_ptr(std::runtime_error("boom")), "m", "T");
   EXPECT_EQ(records().size(), 1u);
   EXPECT_TRUE(crashReporter().logLines().empty());

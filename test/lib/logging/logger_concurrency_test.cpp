@@ -5,8 +5,8 @@
 
 #include "lib/logging/firebase_crashlytics_api.h"
 #include "lib/logging/log.h"
-#include "lib/util/get_it.h"
 #include "platform/cloud/crash_reporter.h"
+#include "platform/foundation/get_it.h"
 #include "test/support/log_capture.h"
 
 namespace direra {
@@ -59,8 +59,8 @@ TEST(LoggerConcurrency, EightThreadsLoggingReachTheHandlerExactlyOnceEach) {
   auto counter = std::make_shared<CountingHandler>();
   vexa::Logger::configure("app", {counter});
   cloud::CrashReporter::instance().clear();
-  getIt.unregister<FirebaseCrashlyticsAPI>();
-  getIt.registerSingleton(FirebaseCrashlyticsAPI::boundTo(cloud::CrashReporter::instance()));
+  foundation::getIt.unregister<FirebaseCrashlyticsAPI>();
+  foundation::getIt.registerSingleton(FirebaseCrashlyticsAPI::boundTo(cloud::CrashReporter::instance()));
 
   std::atomic<bool> go{false};
   std::atomic<bool> done{false};
@@ -107,7 +107,7 @@ TEST(LoggerConcurrency, EightThreadsLoggingReachTheHandlerExactlyOnceEach) {
   // The crash log keeps its most recent lines only.
   EXPECT_FALSE(cloud::CrashReporter::instance().logLines().empty());
 
-  getIt.unregister<FirebaseCrashlyticsAPI>();
+  foundation::getIt.unregister<FirebaseCrashlyticsAPI>();
   cloud::CrashReporter::instance().clear();
   vexa::Logger::configure("app", previous);
 }

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "lib/util/get_it.h"
+#include "platform/foundation/get_it.h"
 #include "test/lib/server/server_test_fixture.h"
 #include "test/support/fake_analytics.h"
 #include "test/support/fake_path_provider.h"
@@ -44,7 +44,7 @@ class RemoteFileTest : public testing::ServerTest {
   }
   static void resetCaches() {
     for (auto s : {CachingStrategy::temporary, CachingStrategy::permanent, CachingStrategy::longPlayback}) {
-      GetIt::instance().unregister<RemoteFileCacheManager>(cacheConfigOf(s).key);
+      foundation::GetIt::instance().unregister<RemoteFileCacheManager>(cacheConfigOf(s).key);
     }
   }
 

@@ -2,7 +2,6 @@
 
 #include "lib/server/util/debounce.h"
 #include "lib/server/util/json_helpers.h"
-#include "lib/widget/common/list_position.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/zone.h"
 #include "test/support/fake_async.h"
@@ -91,14 +90,6 @@ TEST(MapFromJsonString, ObjectsNullAndFormatErrors) {
   EXPECT_THROW(mapFromJsonString(""), rt::FormatException);
 }
 
-TEST(ListPosition, PlacesInAGroupedList) {
-  EXPECT_EQ(listPositionOf(0, 1), ListPosition::only);
-  EXPECT_EQ(listPositionOf(0, 3), ListPosition::first);
-  EXPECT_EQ(listPositionOf(1, 3), ListPosition::middle);
-  EXPECT_EQ(listPositionOf(2, 3), ListPosition::last);
-  EXPECT_THROW(listPositionOf(3, 3), std::out_of_range);
-}
-
 }  // namespace
 }  // namespace direra
 
@@ -109,8 +100,8 @@ namespace {
 
 TEST(RateLimitedValueListenableMulti, ABurstOfChangesIsOneNotificationWithEveryValue) {
   rt::testing::FakeAsync fa;
-  auto a = std::make_shared<ui::ValueNotifier<int>>(1);
-  auto b = std::make_shared<ui::ValueNotifier<int>>(10);
+  auto a = std::make_shared<foundation::ValueNotifier<int>>(1);
+  auto b = std::make_shared<foundation::ValueNotifier<int>>(10);
   RateLimitedValueListenableMulti<int> multi({a, b});
   EXPECT_EQ(multi.value(), (std::vector<int>{1, 10}));
   EXPECT_FALSE(a->hasListeners());  // sources are watched only while someone listens

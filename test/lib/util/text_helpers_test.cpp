@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/util/pronouns.h"
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/utf16.h"
 
 namespace direra {
 namespace {
@@ -79,7 +79,7 @@ TEST(TextHelpersTest, TruncateCountsUtf16UnitsAndNeverSplitsAPair) {
   const std::string text = std::string(21, 'a') + "\xF0\x9F\x90\xA6" + "bbbb";
   const std::string cut = truncateString(text);
   EXPECT_EQ(cut, std::string(21, 'a') + "...");
-  EXPECT_TRUE(ui::isValidUtf8(cut));
+  EXPECT_TRUE(foundation::isValidUtf8(cut));
 }
 
 TEST(TextHelpersTest, AsciiQuestions) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "lib/util/datetime.h"
-#include "platform/ui/services/app_lifecycle.h"
+#include "platform/foundation/app_lifecycle.h"
 #include "test/support/fake_async.h"
 #include "test/support/fake_time_offset_source.h"
 #include "test/support/fake_util_sources.h"
@@ -62,11 +62,11 @@ TEST_F(TodaysDateNotifierTest, ReturningToTheForegroundRechecks) {
   TodaysDateNotifier notifier;
   int calls = 0;
   notifier.addListener([&] { ++calls; });
-  auto& lifecycle = ui::AppLifecycle::instance();
-  lifecycle.handleAppLifecycleStateChanged(ui::AppLifecycleState::paused);
+  auto& lifecycle = foundation::AppLifecycle::instance();
+  lifecycle.handleAppLifecycleStateChanged(foundation::AppLifecycleState::paused);
   _offset.setOffset(rt::Duration::days(1));  // as if the device slept past the start of day
   EXPECT_EQ(calls, 0);
-  lifecycle.handleAppLifecycleStateChanged(ui::AppLifecycleState::resumed);
+  lifecycle.handleAppLifecycleStateChanged(foundation::AppLifecycleState::resumed);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(notifier.value(), rt::DateTime(2024, 1, 16, 1));
 }
@@ -75,14 +75,14 @@ TEST_F(TodaysDateNotifierTest, RemovedListenersAndDeadNotifiersHearNothing) {
   int kept = 0, removed = 0;
   auto notifier = std::make_unique<TodaysDateNotifier>();
   notifier->addListener([&] { ++kept; });
-  const ui::ListenerId handle = notifier->addListener([&] { ++removed; });
+  const foundation::ListenerId handle = notifier->addListener([&] { ++removed; });
   notifier->removeListener(handle);
   _fa.elapse(rt::Duration::hours(15));
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(removed, 0);
 
   // A listener that removes another while being told: the other is not called.
-  ui::ListenerId second = 0;
+  foundation::ListenerId second = 0;
   int secondCalls = 0;
   notifier->addListener([&] { notifier->removeListener(second); });
   second = notifier->addListener([&] { ++secondCalls; });

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/util/screenshot_watcher.h"
+#include "lib/util/ui/screenshot_watcher.h"
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/navigator.h"
 #include "platform/ui/widgets/routes.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/utf16.h"
 #include "platform/ui/painting/text/paragraph.h"
 #include "platform/ui/painting/text/text_painter.h"
-#include "platform/ui/painting/text/utf16.h"
 
 namespace ui {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/data/sql/neighbours/server_event_log.h"
+#include "lib/server/event_log/server_event_log.h"
 #include "lib/util/installed.h"
 
 namespace direra {

@@ -1,7 +1,7 @@
 #include "platform/ui/painting/text/inline_span.h"
 
+#include "platform/foundation/utf16.h"
 #include "platform/ui/painting/text/paragraph.h"
-#include "platform/ui/painting/text/utf16.h"
 
 namespace ui {
 

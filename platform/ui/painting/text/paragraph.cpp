@@ -9,10 +9,10 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/foundation/characters.h"
+#include "platform/foundation/utf16.h"
 #include "platform/ui/painting/gaussian_blur.h"
-#include "platform/ui/painting/text/characters.h"
 #include "platform/ui/painting/text/font_registry.h"
-#include "platform/ui/painting/text/utf16.h"
 
 namespace ui {
 

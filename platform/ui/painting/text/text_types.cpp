@@ -1,6 +1,6 @@
 #include "platform/ui/painting/text/text_types.h"
 
-#include "platform/ui/painting/text/utf16.h"
+#include "platform/foundation/utf16.h"
 
 namespace ui {
 

@@ -71,10 +71,10 @@ TEST_F(HiveSettingsRecoveryTest, ResumeInvalidatedCacheForgetsFailuresAndResumes
   fail = false;
   EXPECT_EQ(fa.run(cache.get()), 2);
   EXPECT_EQ(fa.run(cache.get()), 2);
-  auto& lifecycle = ui::AppLifecycle::instance();
-  lifecycle.handleAppLifecycleStateChanged(ui::AppLifecycleState::paused);
+  auto& lifecycle = foundation::AppLifecycle::instance();
+  lifecycle.handleAppLifecycleStateChanged(foundation::AppLifecycleState::paused);
   EXPECT_EQ(fa.run(cache.get()), 2);
-  lifecycle.handleAppLifecycleStateChanged(ui::AppLifecycleState::resumed);
+  lifecycle.handleAppLifecycleStateChanged(foundation::AppLifecycleState::resumed);
   EXPECT_EQ(fa.run(cache.get()), 3);
   cache.invalidate();
   EXPECT_EQ(fa.run(cache.get()), 4);

@@ -5,6 +5,7 @@
 #include "lib/controller/settings/e2e_test_mode_source.h"
 #include "lib/model/settings/direra_settings_manager.h"
 #include "lib/util/test_mode/maestro_semantic_ids.h"
+#include "lib/util/ui/maestro_frame_hooks.h"
 #include "platform/host/launch_arguments.h"
 #include "platform/ui/scheduler/ticker.h"
 #include "test/lib/settings/settings_test_support.h"
