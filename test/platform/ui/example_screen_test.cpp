@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/testing/matchers.h"
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/gesture_detector.h"
@@ -42,7 +43,7 @@ WidgetRef checkMark(const ColorScheme& colors, bool done) {
   return AnimatedContainer(
       {.width = 32,
        .height = 32,
-       .decoration = BoxDecoration{.color = done ? colors.primary : colors.surface,
+       .decoration = {.color = done ? colors.primary : colors.surface,
                                    .border = Border::all({.color = colors.primary, .width = 2}),
                                    .shape = BoxShape::circle},
        .duration = kCheckDuration,
@@ -51,16 +52,10 @@ WidgetRef checkMark(const ColorScheme& colors, bool done) {
                                  .child = Center({.child = Text("✓", {.style = {.color = colors.onPrimary, .fontSize = 18}})})})});
 }
 
-class GoalCard : public StatefulWidget {
- public:
-  struct Args {
-    Key key;
-    Goal goal;
-  };
-  explicit GoalCard(Args a) : StatefulWidget(a.key), args(std::move(a)) {}
-  Args args;
-  std::shared_ptr<State> createState() const override;
-};
+UI_STATEFUL_WIDGET(GoalCard, {
+  Key key;
+  Goal goal;
+});
 
 class GoalCardState : public StateOf<GoalCard> {
  public:
@@ -71,7 +66,7 @@ class GoalCardState : public StateOf<GoalCard> {
          .onTap = [this] { setState([this] { _done = !_done; }); },
          .child = Container({.padding = EdgeInsets::all(16),
                              .margin = EdgeInsets::symmetric({.vertical = 6, .horizontal = 16}),
-                             .decoration = BoxDecoration{.color = theme.colorScheme.surface, .borderRadius = BorderRadius::circular(16)},
+                             .decoration = {.color = theme.colorScheme.surface, .borderRadius = BorderRadius::circular(16)},
                              .child = Row({.children = {Expanded({.child = Column({.crossAxisAlignment = CrossAxisAlignment::start,
                                                                                    .spacing = 4,
                                                                                    .children = {Text(widget().args.goal.title, {.style = theme.textTheme.titleMedium}),
@@ -83,12 +78,12 @@ class GoalCardState : public StateOf<GoalCard> {
   bool _done = false;
 };
 
-std::shared_ptr<State> GoalCard::createState() const { return std::make_shared<GoalCardState>(); }
+UI_CREATE_STATE(GoalCard)
 
 WidgetRef addGoalSheet(BuildContext& context) {
   const ThemeData& theme = Theme::of(context);
   return Container({.padding = EdgeInsets::all(24),
-                    .decoration = BoxDecoration{.color = theme.colorScheme.surface,
+                    .decoration = {.color = theme.colorScheme.surface,
                                                 .borderRadius = BorderRadius::only({.topLeft = Radius::circular(16), .topRight = Radius::circular(16)})},
                     .child = Column({.mainAxisSize = MainAxisSize::min,
                                      .spacing = 16,
@@ -113,7 +108,7 @@ class GoalListScreen : public StatelessWidget {
              {.onTap = [&context] { rt::unawaited(showModalBottomSheet(context, {.builder = addGoalSheet})); },
               .child = Container({.width = 56,
                                   .height = 56,
-                                  .decoration = BoxDecoration{.color = theme.colorScheme.primary, .shape = BoxShape::circle},
+                                  .decoration = {.color = theme.colorScheme.primary, .shape = BoxShape::circle},
                                   .child = Center({.child = Text("+", {.style = {.color = theme.colorScheme.onPrimary, .fontSize = 28}})})})})});
   }
 };
@@ -146,16 +141,16 @@ TEST_F(GoalListScreenTest, TappingACardTogglesItsCheck) {
 TEST_F(GoalListScreenTest, TheButtonOpensASheetThatClosesOrIsDismissed) {
   tester.tap(find::text("+"));
   tester.pumpAndSettle();
-  EXPECT_TRUE(find::text("New goal").exists());
+  EXPECT_THAT(find::text("New goal"), testing::findsOne());
   tester.tap(find::text("Close"));
   tester.pumpAndSettle();
-  EXPECT_FALSE(find::text("New goal").exists());
+  EXPECT_THAT(find::text("New goal"), testing::findsNothing());
 
   tester.tap(find::text("+"));
   tester.pumpAndSettle();
   tester.tapAt(Offset(20, 20));  // on the barrier, above the sheet
   tester.pumpAndSettle();
-  EXPECT_FALSE(find::text("New goal").exists());
+  EXPECT_THAT(find::text("New goal"), testing::findsNothing());
   EXPECT_EQ(tester.routeStack().size(), 1u);
 }
 

@@ -37,12 +37,12 @@ class CoveredCardTest : public ::testing::Test {
     auto onCard = [this] { ++cardTaps; };
     auto onButton = [this] { ++buttonTaps; };
     tester.pumpWidget(Stack({.children = {
-                                 Positioned({.left = 0, .right = 0, .bottom = 0, .height = 80,
+                                 Positioned({.height = 80, .left = 0, .right = 0, .bottom = 0,
                                              .child = GestureDetector({.onTap = onCard, .onLongPress = onCard,
                                                                        .onVerticalDragEnd = [onCard](const DragEndDetails&) { onCard(); },
                                                                        .child = ColoredBox({.color = Color(0xFFFFFFFF),
                                                                                             .child = Center({.child = Text("Card 20")})})})}),
-                                 Positioned({.right = 100, .bottom = 10, .width = 175, .height = 60,
+                                 Positioned({.width = 175, .height = 60, .right = 100, .bottom = 10,
                                              .child = GestureDetector({.key = ValueKey("add"), .onTap = onButton,
                                                                        .child = ColoredBox({.color = Color(0xFF2196F3),
                                                                                             .child = Center({.child = Text("+")})})})}),

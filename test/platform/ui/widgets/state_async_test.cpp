@@ -41,8 +41,8 @@ class ColourScreenState : public StateOf<ColourScreen> {
     auto sheet = showModalBottomSheet<std::string>(context(), {.builder = [](BuildContext& c) -> WidgetRef {
                                                                  return GestureDetector({.onTap = [&c] { Navigator::of(c).pop("red"); },
                                                                                          .child = Text("red")});
-                                                               },
-                                                               .useRootNavigator = true});
+                                                               }},
+                                                     UseNavigator::root);
     auto picked = co_await whileMounted(sheet);
     // Reading members here is safe either way: the coroutine holds its state.
     ++_log->resumed;
@@ -65,7 +65,7 @@ class AwaitingStateTest : public ::testing::Test {
   std::shared_ptr<PickLog> log = std::make_shared<PickLog>();
 
   static RouteRef page(const RouteSettings& s, WidgetRef child) {
-    return PlatformPageRoute::create({.builder = [child](BuildContext&) { return child; }, .settings = s});
+    return PlatformPageRoute::create({.settings = s, .builder = [child](BuildContext&) { return child; }});
   }
   void SetUp() override {
     tester.pumpWidget(Navigator({.onGenerateRoute = [this](const RouteSettings& s) {
