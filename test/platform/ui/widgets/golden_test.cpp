@@ -14,7 +14,7 @@ using testing::WidgetTester;
 namespace find = testing::find;
 
 std::string goldenPath(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "goldens" / name).string();
+  return (std::filesystem::path(DIRERA_SOURCE_DIR) / "test/platform/ui/goldens" / name).string();
 }
 
 WidgetRef goalCard() {
