@@ -78,8 +78,9 @@ TEST_F(ConnectivityTest, ListenerKeepsTheLastStateAndProcessesTheQueueWhenBackOn
   ASSERT_TRUE(testing::pumpUntil(fa, [&] { return lastKnownIsOnline() == false; }));
   EXPECT_EQ(store->loads, 0);
 
-  fa.elapse(ConnectivityListener::pollInterval);  // unchanged: no event
-  testing::pumpUntil(fa, [&] { return connectivity->checks >= 3; });
+  // Unchanged: no event. Awaited to the end, because a poll that comes while a check is still on its way
+  // back to the loop is dropped.
+  testing::awaitNetwork(fa, listener->refresh());
   connectivity->set({ConnectivityResult::mobile});
   fa.elapse(ConnectivityListener::pollInterval);
   ASSERT_TRUE(testing::pumpUntil(fa, [&] { return store->loads == 1; }));
