@@ -130,8 +130,8 @@ std::vector<std::function<void()>>& hiveBoxesOpenedListeners() {
   return listeners;
 }
 
-ui::ValueNotifier<std::optional<HiveBoxOpenProgress>>& hiveBoxOpenProgress() {
-  static ui::ValueNotifier<std::optional<HiveBoxOpenProgress>> progress(std::nullopt);
+foundation::ValueNotifier<std::optional<HiveBoxOpenProgress>>& hiveBoxOpenProgress() {
+  static foundation::ValueNotifier<std::optional<HiveBoxOpenProgress>> progress(std::nullopt);
   return progress;
 }
 

@@ -61,7 +61,7 @@ void setHiveTagBoxWasDeletedForTesting(bool value);
 
 // Run after each successful open pass.
 std::vector<std::function<void()>>& hiveBoxesOpenedListeners();
-ui::ValueNotifier<std::optional<HiveBoxOpenProgress>>& hiveBoxOpenProgress();
+foundation::ValueNotifier<std::optional<HiveBoxOpenProgress>>& hiveBoxOpenProgress();
 
 // Every launch-time box store error, prepare and open, goes through these two; both complete normally.
 rt::Future<void> prepareDireraAppHive(std::optional<std::string> extraPath = std::nullopt);

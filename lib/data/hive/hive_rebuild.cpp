@@ -159,8 +159,8 @@ std::string toString(HiveBoxRebuildPhase phase) {
   return "HiveBoxRebuildPhase.scanning";
 }
 
-ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress() {
-  static ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>> progress(std::nullopt);
+foundation::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress() {
+  static foundation::ValueNotifier<std::optional<HiveBoxRebuildProgress>> progress(std::nullopt);
   return progress;
 }
 

@@ -33,7 +33,7 @@ struct HiveBoxRebuildProgress {
 };
 
 // What the blocking screen observes; empty while nothing is being rebuilt.
-ui::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress();
+foundation::ValueNotifier<std::optional<HiveBoxRebuildProgress>>& hiveBoxRebuildInProgress();
 void clearRebuildInProgress();
 
 // 268,435,456 bytes.

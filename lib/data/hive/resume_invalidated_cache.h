@@ -17,12 +17,12 @@ class ResumeInvalidatedCache {
   explicit ResumeInvalidatedCache(std::function<rt::Future<T>()> factory)
       : _state(std::make_shared<State>(std::move(factory))) {
     std::weak_ptr<State> weak = _state;
-    _listener = ui::AppLifecycle::instance().addListener([weak] {
+    _listener = foundation::AppLifecycle::instance().addListener([weak] {
       auto state = weak.lock();
-      if (state && ui::AppLifecycle::instance().value() == ui::AppLifecycleState::resumed) state->value.reset();
+      if (state && foundation::AppLifecycle::instance().value() == foundation::AppLifecycleState::resumed) state->value.reset();
     });
   }
-  ~ResumeInvalidatedCache() { ui::AppLifecycle::instance().removeListener(_listener); }
+  ~ResumeInvalidatedCache() { foundation::AppLifecycle::instance().removeListener(_listener); }
   ResumeInvalidatedCache(const ResumeInvalidatedCache&) = delete;
   ResumeInvalidatedCache& operator=(const ResumeInvalidatedCache&) = delete;
 
@@ -48,7 +48,7 @@ class ResumeInvalidatedCache {
     std::optional<rt::Future<T>> value;
   };
   std::shared_ptr<State> _state;
-  ui::ListenerId _listener{};
+  foundation::ListenerId _listener{};
 };
 
 }  // namespace direra
