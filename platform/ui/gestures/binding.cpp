@@ -7,7 +7,7 @@
 namespace ui {
 
 std::string PointerEvent::toString() const {
-  static const char* names[] = {"down", "move", "up", "cancel", "hover"};
+  static const char* names[] = {"down", "move", "up", "cancel", "hover", "scroll"};
   std::ostringstream s;
   s << "PointerEvent(" << names[int(type)] << ", pointer " << pointer << ", " << position.toString() << ")";
   return s.str();

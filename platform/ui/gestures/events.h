@@ -11,7 +11,8 @@
 namespace ui {
 
 enum class PointerDeviceKind { touch, mouse, stylus, trackpad, unknown };
-enum class PointerEventType { down, move, up, cancel, hover };
+// `scroll` is a signal (a wheel notch, a trackpad swipe): it carries scrollDelta and no down/up of its own.
+enum class PointerEventType { down, move, up, cancel, hover, scroll };
 
 // Distance a touch may travel and still count as a tap; beyond it, it is a drag.
 inline constexpr double kTouchSlop = 18.0;
@@ -25,6 +26,8 @@ struct PointerEvent {
   PointerDeviceKind kind = PointerDeviceKind::touch;
   Offset position;  // global
   Offset delta;     // since the previous event of this pointer
+  // scroll only: how far the content under the pointer should move, in logical points (positive dy: down).
+  Offset scrollDelta;
   int buttons = kPrimaryButton;
   rt::Duration timeStamp;
   // Set for each target: the position in its own coordinates.
@@ -36,6 +39,7 @@ struct PointerEvent {
   bool isUp() const { return type == PointerEventType::up; }
   bool isMove() const { return type == PointerEventType::move; }
   bool isCancel() const { return type == PointerEventType::cancel; }
+  bool isScroll() const { return type == PointerEventType::scroll; }
   // The same event seen by a target whose global-to-local transform is `t`.
   PointerEvent transformed(const std::optional<Matrix4>& t) const {
     PointerEvent e = *this;

@@ -349,6 +349,7 @@ void RenderPointerListener::handleEvent(const PointerEvent& event, const HitTest
     case PointerEventType::up: if (onPointerUp) onPointerUp(event); break;
     case PointerEventType::cancel: if (onPointerCancel) onPointerCancel(event); break;
     case PointerEventType::hover: if (onPointerHover) onPointerHover(event); break;
+    case PointerEventType::scroll: break;  // signals go to scrollables, not to raw listeners
   }
 }
 
