@@ -1,5 +1,7 @@
 #include "platform/ui/widgets/binding.h"
 
+#include "platform/ui/widgets/navigator.h"
+
 #include <exception>
 
 namespace ui {
@@ -127,5 +129,12 @@ void WidgetsBinding::addFirstFrameCallback(std::function<void()> callback) {
 }
 
 void WidgetsBinding::handlePointerEvent(const PointerEvent& event) { _gestures.handlePointerEvent(event); }
+
+bool WidgetsBinding::handleKeyEvent(const KeyEvent& event) {
+  if (_keyboard.handleKeyEvent(event)) return true;
+  if (!isSystemBackKey(event)) return false;
+  rt::unawaited(Navigator::handleSystemBack());
+  return true;
+}
 
 }  // namespace ui

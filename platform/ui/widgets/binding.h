@@ -12,6 +12,7 @@
 #include "platform/ui/gestures/binding.h"
 #include "platform/ui/rendering/view.h"
 #include "platform/ui/scheduler/scheduler.h"
+#include "platform/ui/services/keyboard.h"
 #include "platform/ui/widgets/framework.h"
 #include "platform/ui/widgets/media_query.h"
 
@@ -43,6 +44,10 @@ class WidgetsBinding {
   void setPlatformData(const MediaQueryData& data);
 
   void handlePointerEvent(const PointerEvent& event);
+  // Gives a key event to the keyboard's handlers; a system-back key nobody handled pops the current route
+  // (never the last one). True when something handled it.
+  bool handleKeyEvent(const KeyEvent& event);
+  HardwareKeyboard& keyboard() { return _keyboard; }
   void addPostFrameCallback(FrameCallback callback) { _scheduler.addPostFrameCallback(std::move(callback)); }
   // Runs once after the first frame is drawn (at once when it already was).
   void addFirstFrameCallback(std::function<void()> callback);
@@ -75,6 +80,7 @@ class WidgetsBinding {
   WidgetsBinding* _previous = nullptr;
   Scheduler _scheduler;
   GestureBinding _gestures;
+  HardwareKeyboard _keyboard;
   PipelineOwner _pipeline;
   BuildOwner _buildOwner;
   std::unique_ptr<RenderView> _renderView;
