@@ -127,6 +127,11 @@ std::optional<ResolvedImage> ImageCache::get(const std::string& providerKey, Dec
   return it->second->image;
 }
 
+bool ImageCache::contains(const std::string& providerKey, DecodeSize size) const {
+  std::lock_guard lock(_impl->mutex);
+  return _impl->index.count(Key{providerKey, size}) > 0;
+}
+
 void ImageCache::put(const std::string& providerKey, DecodeSize size, ResolvedImage image) {
   std::lock_guard lock(_impl->mutex);
   _impl->putLocked(Key{providerKey, size}, std::move(image));

@@ -37,6 +37,8 @@ class ImageCache {
 
   // The cached image, made the most recently used (a hit), or nothing (a miss).
   std::optional<ResolvedImage> get(const std::string& providerKey, DecodeSize size);
+  // Whether it is cached, without counting or reordering anything.
+  bool contains(const std::string& providerKey, DecodeSize size) const;
   // Caches an image, evicting the least recently used until within the caps. An image larger than the byte cap
   // on its own is not kept.
   void put(const std::string& providerKey, DecodeSize size, ResolvedImage image);

@@ -11,6 +11,8 @@
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/image.h"
+#include "platform/ui/widgets/offscreen_view.h"
+#include "test/support/fake_async.h"
 #include "test/platform/ui/painting/pixel_probe.h"
 
 namespace ui {
@@ -139,6 +141,83 @@ TEST_F(ImageWidgetTest, FromAFileAndWithASemanticLabel) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("nope.png"), std::string::npos);
   fs::remove_all(dir);
+}
+
+TEST_F(ImageWidgetTest, WhileLoadingAnEmptyBoxThenTheImageDecodedAtItsDecodeSize) {
+  WidgetTester tester;
+  auto bytes = png(400, 300, Color(0xFF00FF00));
+  tester.pumpWidget(Center({.child = ImageWidget::memory(bytes, {.width = 50, .height = 40, .decodeWidth = 100})}));
+  EXPECT_TRUE(tester.widget<RawImage>(find::byType<RawImage>()).args.image.isNull()) << "still decoding";
+  EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(50, 40));
+  finishImageLoads(tester);
+  const Image& shown = tester.widget<RawImage>(find::byType<RawImage>()).args.image;
+  EXPECT_EQ(shown.width(), 100);
+  EXPECT_EQ(shown.height(), 75);
+
+  // Shown again (another element, same source and size): from the cache, in the first frame.
+  tester.pumpWidget(Column({.children = {SizedBox({.height = 1}), ImageWidget::memory(bytes, {.decodeWidth = 100})}}));
+  EXPECT_TRUE(tester.widget<RawImage>(find::byType<RawImage>()).args.image == shown);
+}
+
+TEST_F(ImageWidgetTest, SwitchingSourceKeepsTheOldImageOnlyWithGaplessPlayback) {
+  auto red = png(4, 4, Color(0xFFFF0000)), blue = png(4, 4, Color(0xFF0000FF)), green = png(4, 4, Color(0xFF00FF00));
+  for (bool gapless : {true, false}) {
+    WidgetTester tester;
+    imageCache().clear();
+    auto shown = [&] { return tester.widget<RawImage>(find::byType<RawImage>()).args.image; };
+    pumpLoaded(tester, ImageWidget::memory(red, {.gaplessPlayback = gapless}));
+    Image first = shown();
+    ASSERT_EQ(first.pixelAt(0, 0), Color(0xFFFF0000));
+    tester.pumpWidget(ImageWidget::memory(blue, {.gaplessPlayback = gapless}));
+    tester.pump();
+    if (gapless) EXPECT_TRUE(shown() == first) << "the old image stays until the new one is ready";
+    else EXPECT_TRUE(shown().isNull()) << "an empty box meanwhile";
+    // Switched again before the blue one arrived: the late blue load must not show over the green one.
+    tester.pumpWidget(ImageWidget::memory(green, {.gaplessPlayback = gapless}));
+    finishImageLoads(tester);
+    EXPECT_EQ(shown().pixelAt(0, 0), Color(0xFF00FF00)) << "gapless " << gapless;
+  }
+}
+
+TEST_F(ImageWidgetTest, ALoadFinishingAfterItsWidgetIsGoneTouchesNothing) {
+  WidgetTester tester;
+  tester.pumpWidget(ImageWidget::memory(png(300, 200, Color(0xFF123456))));
+  auto loads = imageCache().pendingLoads();
+  ASSERT_EQ(loads.size(), 1u);
+  tester.pumpWidget(SizedBox({.width = 10}));
+  for (const auto& load : loads) tester.runAsync(load);
+  tester.pump();
+  EXPECT_TRUE(tester.takeExceptions().empty());
+  EXPECT_FALSE(find::byType<RawImage>().exists());
+  EXPECT_EQ(imageCache().entryCount(), 1u) << "the decoded image still serves the next user";
+}
+
+TEST_F(ImageWidgetTest, AMissingAssetIsReportedOnceHoweverOftenItIsDrawn) {
+  WidgetTester tester;
+  for (int round = 0; round < 4; ++round) {
+    // New elements each round (a changing key), so each loads the asset again.
+    tester.pumpWidget(Column({.children = {ImageWidget::asset("assets/gone.png", {.key = ValueKey(round), .width = 8}),
+                                           ImageWidget::asset("assets/gone.png", {.width = 8})}}));
+    finishImageLoads(tester);
+    tester.pump(rt::Duration::milliseconds(16));
+  }
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(tester.widget<RawImage>(find::byType<RawImage>().first()).args.image == placeholderImage());
+}
+
+TEST_F(ImageWidgetTest, AnOffscreenCaptureWaitsForAnImageStillLoading) {
+  rt::testing::FakeAsync fa;
+  OffscreenView view(ImageWidget::memory(png(8, 8, Color(0xFF00FF00)), {.width = 8, .height = 8}),
+                     {.logicalSize = Size(8, 8)});
+  view.drawFrame();
+  auto pending = view.loads().pending();
+  ASSERT_EQ(pending.size(), 1u) << "the decode is registered with the capture";
+  EXPECT_EQ(view.toImage().pixelAt(4, 4).alpha(), 0) << "nothing drawn yet";
+  fa.run(rt::wait(pending));
+  EXPECT_TRUE(view.needsFrame());
+  view.drawFrame();
+  EXPECT_TRUE(view.loads().pending().empty());
+  EXPECT_EQ(view.toImage().pixelAt(4, 4), Color(0xFF00FF00));
 }
 
 TEST(FileAssetBundle, KeysCannotClimbOutOfTheRoot) {
