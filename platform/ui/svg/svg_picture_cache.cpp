@@ -1,0 +1,220 @@
+#include "platform/ui/svg/svg_picture_cache.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/runtime/event_loop.h"
+
+namespace ui::svg {
+
+SvgPicture::SvgPicture(std::shared_ptr<const SvgDocument> document)
+    : _document(std::move(document)), _naturalSize(_document ? _document->naturalSize() : std::nullopt) {}
+
+const Picture& SvgPicture::picture() const {
+  if (!_picture) _picture = drawsNothing() ? Picture() : _document->toPicture();
+  return *_picture;
+}
+
+SvgSource SvgSource::asset(std::string name, std::shared_ptr<AssetBundle> bundle) {
+  SvgSource s;
+  s._kind = Kind::asset;
+  // A bundle given by the caller is part of the key: two bundles may hold different files under one name.
+  char at[40] = "";
+  if (bundle) std::snprintf(at, sizeof at, "@%p", static_cast<const void*>(bundle.get()));
+  s._key = "asset:" + name + at;
+  s._name = std::move(name);
+  s._bundle = std::move(bundle);
+  return s;
+}
+
+SvgSource SvgSource::file(std::string path) {
+  SvgSource s;
+  s._kind = Kind::file;
+  s._key = "file:" + path;
+  s._name = std::move(path);
+  return s;
+}
+
+SvgSource SvgSource::string(std::string text) {
+  SvgSource s;
+  s._kind = Kind::text;
+  s._key = "text:" + text;
+  return s;
+}
+
+SvgSource SvgSource::bytes(const std::vector<uint8_t>& bytes) { return string(std::string(bytes.begin(), bytes.end())); }
+
+SvgSource SvgSource::document(std::shared_ptr<const SvgDocument> document) {
+  SvgSource s;
+  s._kind = Kind::document;
+  if (document) s._key = "text:" + document->serialize();
+  s._document = std::move(document);
+  return s;
+}
+
+std::string SvgSource::describe() const {
+  switch (_kind) {
+    case Kind::asset: return "asset " + _name;
+    case Kind::file: return "file " + _name;
+    case Kind::text: return "SVG text";
+    case Kind::document: return "SVG document";
+    case Kind::none: break;
+  }
+  return "no SVG source";
+}
+
+namespace {
+
+// Reports once per source and gives the error a load fails with.
+template <class E>
+std::exception_ptr reported(const SvgSource& source, const std::string& problem) {
+  std::string message = problem + " " + source.describe() + " (drawing nothing)";
+  reportAssetIssueOnce(source.cacheKey(), message);
+  return std::make_exception_ptr(E(message));
+}
+
+rt::Future<std::optional<std::vector<uint8_t>>> readBytes(const SvgSource& source, const std::shared_ptr<AssetBundle>& bundle,
+                                                          const std::string& name) {
+  if (source.kind() == SvgSource::Kind::asset) return (bundle ? bundle : rootBundle())->loadAsync(name);
+  // A bundle rooted at the file's folder reads it (and refuses nothing a path can name).
+  std::filesystem::path path(name);
+  return std::make_shared<FileAssetBundle>(path.parent_path().string())->loadAsync(path.filename().string());
+}
+
+}  // namespace
+
+SvgPictureCache& SvgPictureCache::instance() {
+  static SvgPictureCache cache;
+  return cache;
+}
+
+void SvgPictureCache::setMaximumSize(size_t maximumSize) {
+  _maximumSize = maximumSize;
+  trim();
+}
+
+std::vector<std::string> SvgPictureCache::keys() const {
+  std::vector<std::string> out;
+  out.reserve(_entries.size());
+  for (const auto& e : _entries) out.push_back(e.first);
+  return out;
+}
+
+SvgPictureRef SvgPictureCache::get(const std::string& key) {
+  auto it = _index.find(key);
+  if (it == _index.end()) {
+    ++_stats.misses;
+    return nullptr;
+  }
+  ++_stats.hits;
+  _entries.splice(_entries.end(), _entries, it->second);
+  return it->second->second;
+}
+
+void SvgPictureCache::put(const std::string& key, SvgPictureRef picture) {
+  auto it = _index.find(key);
+  if (it != _index.end()) {
+    it->second->second = std::move(picture);
+    _entries.splice(_entries.end(), _entries, it->second);
+  } else {
+    _entries.emplace_back(key, std::move(picture));
+    _index.emplace(key, std::prev(_entries.end()));
+  }
+  trim();
+}
+
+SvgPictureRef SvgPictureCache::putIfAbsent(const std::string& key, const std::function<SvgPictureRef()>& load) {
+  if (auto hit = get(key)) return hit;
+  auto loaded = load();
+  put(key, loaded);
+  return loaded;
+}
+
+void SvgPictureCache::evict(const std::string& key) {
+  auto it = _index.find(key);
+  if (it == _index.end()) return;
+  _entries.erase(it->second);
+  _index.erase(it);
+}
+
+void SvgPictureCache::clear() {
+  _entries.clear();
+  _index.clear();
+  _inFlight.clear();
+}
+
+void SvgPictureCache::trim() {
+  while (_entries.size() > _maximumSize) {
+    _index.erase(_entries.front().first);
+    _entries.pop_front();
+    ++_stats.evictions;
+  }
+}
+
+SvgPictureRef SvgPictureCache::parseAndPut(const SvgSource& source, const std::vector<uint8_t>* bytes) {
+  return putIfAbsent(source.cacheKey(), [&]() -> SvgPictureRef {
+    try {
+      if (source._document) return std::make_shared<SvgPicture>(source._document->clone());
+      if (bytes) return std::make_shared<SvgPicture>(SvgDocument::parse(*bytes));
+      // Text sources carry their text in the key.
+      return std::make_shared<SvgPicture>(SvgDocument::parse(std::string_view(source._key).substr(5)));
+    } catch (const SvgParseError& e) {
+      std::rethrow_exception(reported<SvgParseError>(source, std::string("Cannot parse (") + e.what() + ")"));
+    }
+  });
+}
+
+SvgPictureRef SvgPictureCache::getNow(const SvgSource& source) {
+  if (source.kind() == SvgSource::Kind::none) return nullptr;
+  if (source.isAsync()) return get(source.cacheKey());
+  return parseAndPut(source, nullptr);
+}
+
+namespace {
+
+// Reads the bytes on a worker, then hands them to `finish` on the loop.
+rt::Future<SvgPictureRef> loadAsync(rt::Future<std::optional<std::vector<uint8_t>>> reading,
+                                    std::function<SvgPictureRef(std::optional<std::vector<uint8_t>>)> finish) {
+  std::optional<std::vector<uint8_t>> bytes = co_await reading;
+  co_return finish(std::move(bytes));
+}
+
+}  // namespace
+
+rt::Future<SvgPictureRef> SvgPictureCache::load(const SvgSource& source) {
+  if (source.kind() == SvgSource::Kind::none) return rt::Future<SvgPictureRef>::error(SvgLoadError("no SVG source"));
+  if (!source.isAsync()) {
+    try {
+      return rt::Future<SvgPictureRef>::value(getNow(source));
+    } catch (...) {
+      return rt::Future<SvgPictureRef>::error(std::current_exception());
+    }
+  }
+  const std::string& key = source.cacheKey();
+  if (auto hit = get(key)) return rt::Future<SvgPictureRef>::value(hit);
+  rt::EventLoop* loop = &rt::currentLoop();
+  if (auto it = _inFlight.find(key); it != _inFlight.end() && it->second.loop == loop) return it->second.future;
+
+  // A cache destroyed while the worker reads (a test's own cache) is not touched afterwards.
+  std::weak_ptr<char> alive = _alive;
+  auto finish = [this, alive, source](std::optional<std::vector<uint8_t>> bytes) -> SvgPictureRef {
+    if (!bytes) std::rethrow_exception(reported<SvgLoadError>(source, "Missing"));
+    if (alive.expired()) return std::make_shared<SvgPicture>(SvgDocument::parse(*bytes));
+    return parseAndPut(source, &*bytes);
+  };
+  auto future = loadAsync(readBytes(source, source._bundle, source._name), std::move(finish));
+  // Whatever the outcome, the next caller starts afresh (failures are not cached).
+  future.onSettled([this, alive, key](const rt::Future<SvgPictureRef>& settled) {
+    if (alive.expired()) return;
+    auto it = _inFlight.find(key);
+    if (it != _inFlight.end() && it->second.future.sameAs(settled)) _inFlight.erase(it);
+  });
+  if (!future.isCompleted()) _inFlight[key] = InFlight{loop, future};
+  return future;
+}
+
+rt::Future<void> SvgPictureCache::precache(const SvgSource& source) {
+  return load(source).then([](const SvgPictureRef&) {}).catchError([](std::exception_ptr) {});
+}
+
+}  // namespace ui::svg
