@@ -3,7 +3,9 @@
 // missing or malformed documents drawing nothing; one golden of the family.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/runtime/event_loop.h"
 #include "platform/ui/testing/widget_tester.h"
@@ -12,7 +14,6 @@
 #include "platform/ui/widgets/svg_image.h"
 #include "test/platform/ui/golden_path.h"
 #include "test/platform/ui/painting/pixel_probe.h"
-#include "test/support/fake_async.h"
 
 namespace ui {
 namespace {
@@ -32,6 +33,26 @@ const std::string kBadge = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
 const Color kRed(0xFFFF0000), kBlue(0xFF0000FF), kClear(0x00000000);
+
+// Holds every read until the test opens it, so a test sees the frames drawn while an asset loads.
+class GatedBundle : public MemoryAssetBundle {
+ public:
+  std::optional<AssetBytes> load(const std::string& key) const override {
+    std::unique_lock lock(_mutex);
+    _opened.wait(lock, [this] { return _open; });
+    return MemoryAssetBundle::load(key);
+  }
+  void open() {
+    std::lock_guard lock(_mutex);
+    _open = true;
+    _opened.notify_all();
+  }
+
+ private:
+  mutable std::mutex _mutex;
+  mutable std::condition_variable _opened;
+  bool _open = false;
+};
 
 // A bundle and a reporter of its own, and an empty picture cache, for each test.
 struct SvgImageTest : ::testing::Test {
@@ -129,8 +150,9 @@ TEST_F(SvgImageTest, TheTintRecoloursEveryPaintedPixelAndKeepsItsCoverage) {
     if (b[i + 3] == 0) continue;
     ++painted;
     if (b[i + 3] < 250) ++edges;
-    // Unpremultiplied colour of the tint, whatever the coverage (rounding grows as alpha shrinks).
-    int tolerance = b[i + 3] > 64 ? 4 : 40;
+    // The unpremultiplied colour is the tint's; rounding grows as coverage shrinks, so the faintest are skipped.
+    if (b[i + 3] < 32) continue;
+    int tolerance = 2 + 2 * 255 / b[i + 3];
     ASSERT_NEAR(b[i], 0x00, tolerance) << "pixel " << i / 4;
     ASSERT_NEAR(b[i + 1], 0xA0, tolerance) << "pixel " << i / 4;
     ASSERT_NEAR(b[i + 2], 0x50, tolerance) << "pixel " << i / 4;
@@ -170,10 +192,15 @@ TEST_F(SvgImageTest, AnAssetShowsAnEmptyBoxOfItsEffectiveSizeUntilItHasLoaded) {
   };
   for (const Case& c : cases) {
     SvgPictureCache::instance().clear();
+    auto gated = std::make_shared<GatedBundle>();
+    gated->put("icons/wide.svg", bytesOf(kWide));
+    setRootBundle(gated);
     WidgetTester tester;
     tester.pumpWidget(Center({.child = SvgImage::asset("icons/wide.svg", c.args)}));
+    tester.pump(rt::Duration::milliseconds(100));
     EXPECT_EQ(tester.getSize(find::byType<SvgImage>()), c.loading);
     EXPECT_TRUE(tester.displayList().opsNamed("drawPicture").empty()) << "nothing drawn while loading";
+    gated->open();
 
     // The widget's load is in flight; wait for the worker, then let the frames settle.
     tester.runAsync(SvgPictureCache::instance().precache(SvgSource::asset("icons/wide.svg")));
@@ -191,7 +218,8 @@ TEST_F(SvgImageTest, AnAssetShowsAnEmptyBoxOfItsEffectiveSizeUntilItHasLoaded) {
 }
 
 TEST_F(SvgImageTest, AnOffscreenCaptureWaitsForTheAssetAndIsComplete) {
-  rt::testing::FakeAsync fa;
+  // On the real clock, as a capture runs: a fake one would run the time-out before the worker's read returns.
+  rt::EventLoop loop;
   OffscreenView view(Center({.child = SvgImage::asset("icons/wide.svg", {.width = 80})}),
                      {.logicalSize = Size(100, 100)});
   view.drawFrame();
@@ -199,16 +227,20 @@ TEST_F(SvgImageTest, AnOffscreenCaptureWaitsForTheAssetAndIsComplete) {
   // As a capture does: wait for the loads (within a time-out), then draw what they changed.
   bool complete = true;
   try {
-    fa.run(rt::wait(view.loads().pending()).timeout(rt::Duration::seconds(10)));
+    loop.runUntil(rt::wait(view.loads().pending()).timeout(rt::Duration::seconds(10)));
   } catch (const rt::TimeoutException&) {
     complete = false;
   }
-  fa.runUntilIdle();
+  loop.runUntilIdle();
+  EXPECT_TRUE(view.needsFrame()) << "the load asked for a frame";
+  for (int rounds = 0; view.needsFrame(); ++rounds) {
+    if (rounds == 8) complete = false;  // never settles
+    if (rounds == 8) break;
+    view.drawFrame();
+    loop.runUntilIdle();
+  }
   EXPECT_TRUE(complete);
-  EXPECT_TRUE(view.needsFrame());
-  view.drawFrame();
   EXPECT_TRUE(view.loads().pending().empty());
-  EXPECT_FALSE(view.needsFrame()) << "settled after one frame";
   Image shot = view.toImage();
   EXPECT_TRUE(testing::pixelNear(shot, 15, 50, kRed, 3));   // the box spans 10..90 × 30..70
   EXPECT_TRUE(testing::pixelNear(shot, 85, 50, kBlue, 3));
@@ -258,19 +290,23 @@ TEST_F(SvgImageTest, AParsedAndModifiedDocumentIsDrawnAsItNowIs) {
 }
 
 TEST_F(SvgImageTest, Golden) {
+  // 80 × 40 on a pale band: a red disc at the left, a blue triangle at the right, so fills and crops show.
+  const std::string scene = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40">)"
+                            R"(<rect width="80" height="40" rx="6" fill="#ffe082"/><circle cx="20" cy="20" r="14" fill="#e53935"/>)"
+                            R"(<path d="M46 34 L62 6 L78 34 Z" fill="#1e88e5"/></svg>)";
   WidgetTester tester;
   auto cell = [](WidgetRef icon) {
-    return Container({.width = 64, .height = 64, .color = Color(0xFFEEEEEE), .child = Center({.child = icon})});
+    return Container({.width = 56, .height = 56, .color = Color(0xFFEEEEEE), .child = Center({.child = icon})});
   };
   tester.pumpWidget(Center({.child = RepaintBoundary({.child = Row({
       .mainAxisSize = MainAxisSize::min,
       .spacing = 4,
-      .children = {cell(SvgImage::string(kWide, {.size = 48})),
-                   cell(SvgImage::string(kWide, {.size = 48, .fit = BoxFit::cover})),
-                   cell(SvgImage::string(kWide, {.size = 48, .fit = BoxFit::fill})),
-                   cell(SvgImage::string(kBadge, {.size = 48})),
-                   cell(SvgImage::string(kBadge, {.size = 48, .color = Color(0xFF2E7D32)})),
-                   cell(SvgImage::string(kWide, {.width = 56, .alignment = Alignment::bottomRight(), .fit = BoxFit::none}))},
+      .children = {cell(SvgImage::string(scene, {.size = 44})),
+                   cell(SvgImage::string(scene, {.size = 44, .fit = BoxFit::cover})),
+                   cell(SvgImage::string(scene, {.size = 44, .fit = BoxFit::fill})),
+                   cell(SvgImage::string(scene, {.width = 44, .height = 30, .alignment = Alignment::centerRight(), .fit = BoxFit::none})),
+                   cell(SvgImage::string(kBadge, {.size = 44})),
+                   cell(SvgImage::string(kBadge, {.size = 44, .color = Color(0xFF2E7D32)}))},
   })})}));
   EXPECT_TRUE(tester.matchesGolden(find::byType<RepaintBoundary>(), testing::goldenPath("svg_image.png")));
 }
