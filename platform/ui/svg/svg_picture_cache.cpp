@@ -7,6 +7,11 @@
 
 namespace ui::svg {
 
+namespace {
+// Text, bytes and documents share one key space: the text itself after this prefix.
+constexpr std::string_view kTextKey = "text:";
+}  // namespace
+
 SvgPicture::SvgPicture(std::shared_ptr<const SvgDocument> document)
     : _document(std::move(document)), _naturalSize(_document ? _document->naturalSize() : std::nullopt) {}
 
@@ -38,7 +43,7 @@ SvgSource SvgSource::file(std::string path) {
 SvgSource SvgSource::string(std::string text) {
   SvgSource s;
   s._kind = Kind::text;
-  s._key = "text:" + text;
+  s._key = std::string(kTextKey) + text;
   return s;
 }
 
@@ -47,9 +52,19 @@ SvgSource SvgSource::bytes(const std::vector<uint8_t>& bytes) { return string(st
 SvgSource SvgSource::document(std::shared_ptr<const SvgDocument> document) {
   SvgSource s;
   s._kind = Kind::document;
-  if (document) s._key = "text:" + document->serialize();
   s._document = std::move(document);
   return s;
+}
+
+const std::string& SvgSource::cacheKey() const {
+  if (_kind == Kind::document && _key.empty() && _document) _key = std::string(kTextKey) + _document->serialize();
+  return _key;
+}
+
+bool SvgSource::operator==(const SvgSource& o) const {
+  if (_kind != o._kind) return false;
+  if (_kind == Kind::document && _document == o._document) return true;
+  return cacheKey() == o.cacheKey();
 }
 
 std::string SvgSource::describe() const {
@@ -157,7 +172,7 @@ SvgPictureRef SvgPictureCache::parseAndPut(const SvgSource& source, const std::v
       if (source._document) return std::make_shared<SvgPicture>(source._document->clone());
       if (bytes) return std::make_shared<SvgPicture>(SvgDocument::parse(*bytes));
       // Text sources carry their text in the key.
-      return std::make_shared<SvgPicture>(SvgDocument::parse(std::string_view(source._key).substr(5)));
+      return std::make_shared<SvgPicture>(SvgDocument::parse(std::string_view(source.cacheKey()).substr(kTextKey.size())));
     } catch (const SvgParseError& e) {
       std::rethrow_exception(reported<SvgParseError>(source, std::string("Cannot parse (") + e.what() + ")"));
     }

@@ -53,17 +53,19 @@ class SvgSource {
   static SvgSource document(std::shared_ptr<const SvgDocument> document);
 
   Kind kind() const { return _kind; }
-  const std::string& cacheKey() const { return _key; }
+  // A document's key is its serialised text, made on first use (a widget rebuilt with the same document object
+  // compares equal without it).
+  const std::string& cacheKey() const;
   // Assets and files are read on a background worker; text and documents are at hand.
   bool isAsync() const { return _kind == Kind::asset || _kind == Kind::file; }
   // What a report about this source calls it ("asset icons/a.svg").
   std::string describe() const;
-  bool operator==(const SvgSource& o) const { return _kind == o._kind && _key == o._key; }
+  bool operator==(const SvgSource& o) const;
 
  private:
   friend class SvgPictureCache;
   Kind _kind = Kind::none;
-  std::string _key;
+  mutable std::string _key;
   std::string _name;  // asset name or file path
   std::shared_ptr<AssetBundle> _bundle;
   std::shared_ptr<const SvgDocument> _document;
