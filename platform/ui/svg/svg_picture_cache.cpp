@@ -1,9 +1,11 @@
 #include "platform/ui/svg/svg_picture_cache.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/runtime/event_loop.h"
+#include "platform/ui/painting/cairo_canvas.h"
 
 namespace ui::svg {
 
@@ -230,6 +232,65 @@ rt::Future<SvgPictureRef> SvgPictureCache::load(const SvgSource& source) {
 
 rt::Future<void> SvgPictureCache::precache(const SvgSource& source) {
   return load(source).then([](const SvgPictureRef&) {}).catchError([](std::exception_ptr) {});
+}
+
+SvgRasterCache& SvgRasterCache::instance() {
+  static SvgRasterCache cache;
+  return cache;
+}
+
+void SvgRasterCache::setMaximumBytes(size_t maximumBytes) {
+  _maximumBytes = maximumBytes;
+  trim();
+}
+
+void SvgRasterCache::clear() {
+  _entries.clear();
+  _index.clear();
+  _bytes = 0;
+}
+
+void SvgRasterCache::trim() {
+  while (_bytes > _maximumBytes && !_entries.empty()) {
+    const Image& image = _entries.front().image;
+    _bytes -= size_t(image.width()) * size_t(image.height()) * 4;
+    _index.erase(_entries.front().key);
+    _entries.pop_front();
+  }
+}
+
+Image SvgRasterCache::rasterize(const Picture& picture, int width, int height, double scaleX, double scaleY, double dx,
+                                double dy, const Rect& clip, std::optional<Color> tint) {
+  auto eighth = [](double v) { return std::round(v * 8) / 8; };
+  dx = eighth(dx);
+  dy = eighth(dy);
+  Rect c = Rect::fromLTRB(eighth(clip.left), eighth(clip.top), eighth(clip.right), eighth(clip.bottom));
+  char key[256];
+  std::snprintf(key, sizeof key, "%p %d %d %.6g %.6g %.3f %.3f %.3f %.3f %.3f %.3f %d %08x",
+                static_cast<const void*>(picture.data().get()), width, height, scaleX, scaleY, dx, dy, c.left, c.top,
+                c.right, c.bottom, tint ? 1 : 0, tint ? tint->value() : 0u);
+  if (auto it = _index.find(key); it != _index.end()) {
+    _entries.splice(_entries.end(), _entries, it->second);
+    return it->second->image;
+  }
+  CairoCanvas canvas(Size(width, height), 1.0);
+  if (tint) {
+    // The layer goes first: composited back through an anti-aliased clip, its edge would be cut twice.
+    Paint paint;
+    paint.colorFilter = ColorFilter::mode(*tint, BlendMode::srcIn);
+    canvas.saveLayer(std::nullopt, paint);
+  }
+  canvas.clipRect(c);
+  canvas.translate(dx, dy);
+  canvas.scale(scaleX, scaleY);
+  canvas.drawPicture(picture);
+  if (tint) canvas.restore();  // composites the tinted layer
+  Image image = canvas.toImage();
+  _entries.push_back(Entry{key, picture.data(), image});
+  _index.emplace(key, std::prev(_entries.end()));
+  _bytes += size_t(width) * size_t(height) * 4;
+  trim();
+  return image;
 }
 
 }  // namespace ui::svg

@@ -133,4 +133,39 @@ class SvgPictureCache {
   std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
+// Pictures rasterised at the pixel size they are shown at, so an unchanged vector image costs one copy of pixels
+// per frame instead of filling every path again. Bounded in bytes, least recently used first. Loop thread only.
+class SvgRasterCache {
+ public:
+  static constexpr size_t kDefaultMaximumBytes = size_t(32) << 20;
+  // Larger rasters are not made (the caller draws the vectors): an eighth of the default budget.
+  static constexpr int64_t kMaximumPixels = int64_t(1) << 20;
+  static SvgRasterCache& instance();
+  explicit SvgRasterCache(size_t maximumBytes = kDefaultMaximumBytes) : _maximumBytes(maximumBytes) {}
+
+  size_t maximumBytes() const { return _maximumBytes; }
+  void setMaximumBytes(size_t maximumBytes);
+  size_t bytes() const { return _bytes; }
+  size_t size() const { return _entries.size(); }
+  void clear();
+
+  // `picture` under the affine map (x, y) -> (scaleX * x + dx, scaleY * y + dy), clipped to `clip`, on a
+  // transparent width × height image, tinted source-in when a colour is given. Offsets are rounded to an eighth
+  // of a pixel, so a picture drawn at nearby positions shares one raster.
+  Image rasterize(const Picture& picture, int width, int height, double scaleX, double scaleY, double dx, double dy,
+                  const Rect& clip, std::optional<Color> tint);
+
+ private:
+  size_t _maximumBytes;
+  size_t _bytes = 0;
+  struct Entry {
+    std::string key;
+    std::shared_ptr<const PictureData> picture;  // keeps the keyed address from being reused while cached
+    Image image;
+  };
+  std::list<Entry> _entries;  // most recently used at the back
+  std::unordered_map<std::string, std::list<Entry>::iterator> _index;
+  void trim();
+};
+
 }  // namespace ui::svg

@@ -1,6 +1,9 @@
 #include "platform/ui/widgets/svg_image.h"
 
+#include <cmath>
+
 #include "platform/ui/widgets/basic.h"
+#include "platform/ui/widgets/media_query.h"
 #include "platform/ui/widgets/offscreen_view.h"
 
 namespace ui {
@@ -16,8 +19,39 @@ Size svgEffectiveSize(std::optional<double> width, std::optional<double> height,
   return Size(w.value_or(0), h.value_or(0));
 }
 
+namespace {
+
+// Draws through the raster cache when the canvas maps to device pixels by scaling and translating only; false
+// when it does not (rotation, skew, perspective) or the raster would be too large.
+bool paintRasterized(Canvas& canvas, const Picture& picture, const Rect& dest, const Rect& src, const Rect& clip,
+                     std::optional<Color> color, double devicePixelRatio) {
+  const Matrix4 transform = canvas.getTransform();
+  const auto& m = transform.storage();  // column-major
+  bool scaleAndTranslate = m[1] == 0 && m[2] == 0 && m[3] == 0 && m[4] == 0 && m[6] == 0 && m[7] == 0 &&
+                           m[8] == 0 && m[9] == 0 && m[11] == 0 && m[14] == 0 && m[15] == 1 && m[0] > 0 && m[5] > 0;
+  if (!scaleAndTranslate || !(devicePixelRatio > 0)) return false;
+  double kx = m[0] * devicePixelRatio, ky = m[5] * devicePixelRatio;
+  double ox = m[12] * devicePixelRatio, oy = m[13] * devicePixelRatio;
+  // The clip in device pixels, widened to whole pixels: the raster lies on the device's pixel grid.
+  Rect device = Rect::fromLTRB(ox + clip.left * kx, oy + clip.top * ky, ox + clip.right * kx, oy + clip.bottom * ky);
+  double left = std::floor(device.left + 1e-6), top = std::floor(device.top + 1e-6);
+  int width = int(std::ceil(device.right - 1e-6) - left), height = int(std::ceil(device.bottom - 1e-6) - top);
+  if (width <= 0 || height <= 0 || int64_t(width) * height > svg::SvgRasterCache::kMaximumPixels) return false;
+  double fx = dest.width() / src.width(), fy = dest.height() / src.height();
+  Image raster = svg::SvgRasterCache::instance().rasterize(
+      picture, width, height, kx * fx, ky * fy, ox + kx * (dest.left - src.left * fx) - left,
+      oy + ky * (dest.top - src.top * fy) - top, device.shift(Offset(-left, -top)), color);
+  Paint paint;
+  paint.filterQuality = FilterQuality::low;
+  canvas.drawImageRect(raster, Rect::fromLTWH(0, 0, width, height),
+                       Rect::fromLTWH((left - ox) / kx, (top - oy) / ky, width / kx, height / ky), paint);
+  return true;
+}
+
+}  // namespace
+
 void paintSvgPicture(Canvas& canvas, const Rect& rect, const Picture& picture, Size naturalSize, BoxFit fit,
-                     Alignment alignment, std::optional<Color> color) {
+                     Alignment alignment, std::optional<Color> color, double devicePixelRatio) {
   if (rect.isEmpty() || naturalSize.isEmpty() || picture.isNull()) return;
   FittedSizes fs = applyBoxFit(fit, naturalSize, rect.size());
   if (fs.source.isEmpty() || fs.destination.isEmpty()) return;
@@ -25,25 +59,28 @@ void paintSvgPicture(Canvas& canvas, const Rect& rect, const Picture& picture, S
   Rect src = alignment.inscribe(fs.source, Offset() & naturalSize);
   // The drawing stays inside its viewport and the box, whatever it paints beyond them.
   Rect clip = dest.intersect(rect);
-  canvas.save();
-  canvas.clipRect(clip);
+  if (clip.isEmpty() || paintRasterized(canvas, picture, dest, src, clip, color, devicePixelRatio)) return;
+  int count = canvas.getSaveCount();
   if (color) {
+    // The layer goes outside the clip: composited back through an anti-aliased clip, its edge would be cut twice.
     Paint tint;
     tint.colorFilter = ColorFilter::mode(*color, BlendMode::srcIn);
-    canvas.saveLayer(clip, tint);
+    canvas.saveLayer(std::nullopt, tint);
+  } else {
+    canvas.save();
   }
+  canvas.clipRect(clip);
   canvas.translate(dest.left, dest.top);
   canvas.scale(dest.width() / src.width(), dest.height() / src.height());
   canvas.translate(-src.left, -src.top);
   canvas.drawPicture(picture);
-  if (color) canvas.restore();
-  canvas.restore();
+  canvas.restoreToCount(count);
 }
 
 void RenderSvgPicture::paint(PaintingContext& context, Offset offset) {
   if (!picture || picture->drawsNothing()) return;
   paintSvgPicture(context.canvas(), offset & size(), picture->picture(), *picture->naturalSize(), fit, alignment,
-                  color);
+                  color, devicePixelRatio);
 }
 
 std::unique_ptr<RenderObject> RawSvgPicture::createRenderObject(BuildContext& context) const {
@@ -55,7 +92,8 @@ std::unique_ptr<RenderObject> RawSvgPicture::createRenderObject(BuildContext& co
 void RawSvgPicture::updateRenderObject(BuildContext&, RenderObject& renderObject) const {
   auto& r = static_cast<RenderSvgPicture&>(renderObject);
   bool layout = r.picture != args.picture || r.width != args.width || r.height != args.height || r.extent != args.size;
-  bool paint = r.color != args.color || r.fit != args.fit || !(r.alignment == args.alignment);
+  bool paint = r.color != args.color || r.fit != args.fit || !(r.alignment == args.alignment) ||
+               r.devicePixelRatio != args.devicePixelRatio;
   r.picture = args.picture;
   r.width = args.width;
   r.height = args.height;
@@ -63,6 +101,7 @@ void RawSvgPicture::updateRenderObject(BuildContext&, RenderObject& renderObject
   r.alignment = args.alignment;
   r.color = args.color;
   r.fit = args.fit;
+  r.devicePixelRatio = args.devicePixelRatio;
   if (layout) r.markNeedsLayout();
   else if (paint) r.markNeedsPaint();
 }
@@ -91,14 +130,16 @@ class SvgImageState final : public StateOf<SvgImage> {
   void didUpdateWidget(const Widget& old) override {
     if (!(static_cast<const SvgImage&>(old).args.source == widget().args.source)) resolve();
   }
-  WidgetRef build(BuildContext&) override {
+  WidgetRef build(BuildContext& context) override {
     const auto& a = widget().args;
+    const MediaQueryData* media = MediaQuery::maybeOf(context);
     WidgetRef box = RawSvgPicture({.width = a.width,
                                    .height = a.height,
                                    .size = a.size,
                                    .alignment = a.alignment,
                                    .color = a.color,
                                    .fit = a.fit,
+                                   .devicePixelRatio = media ? media->devicePixelRatio : 0,
                                    .picture = _picture});
     if (!a.semanticLabel || a.semanticLabel->empty()) return box;
     return Semantics({.label = a.semanticLabel, .image = true, .child = box});

@@ -31,6 +31,9 @@ class RenderSvgPicture : public RenderBox {
   Alignment alignment = Alignment::center();
   std::optional<Color> color;
   BoxFit fit = BoxFit::contain;
+  // Device pixels per logical pixel where the frame is shown: the picture is drawn from a raster of that
+  // resolution (the vectors when zero).
+  double devicePixelRatio = 0;
 
   Size effectiveSize() const { return svgEffectiveSize(width, height, extent, picture ? picture->naturalSize() : std::nullopt); }
   void performLayout() override { setSize(constraints().constrain(effectiveSize())); }
@@ -43,9 +46,10 @@ class RenderSvgPicture : public RenderBox {
 };
 
 // Draws a picture of `naturalSize` into `rect` as a box would: fitted, aligned, clipped to the box, tinted
-// source-in when a colour is given.
+// source-in when a colour is given. With a device pixel ratio, from a raster of the picture at the pixel size it
+// is shown at (SvgRasterCache), when the canvas only scales and translates.
 void paintSvgPicture(Canvas& canvas, const Rect& rect, const Picture& picture, Size naturalSize, BoxFit fit,
-                     Alignment alignment, std::optional<Color> color);
+                     Alignment alignment, std::optional<Color> color, double devicePixelRatio = 0);
 
 // The leaf that paints a loaded picture; SvgImage builds it.
 class RawSvgPicture : public LeafRenderObjectWidget {
@@ -56,6 +60,7 @@ class RawSvgPicture : public LeafRenderObjectWidget {
     Alignment alignment = Alignment::center();
     std::optional<Color> color;
     BoxFit fit = BoxFit::contain;
+    double devicePixelRatio = 0;
     svg::SvgPictureRef picture;
   };
   explicit RawSvgPicture(Args a) : LeafRenderObjectWidget(a.key), args(std::move(a)) {}

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/runtime/event_loop.h"
+#include "platform/ui/painting/cairo_canvas.h"
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/offscreen_view.h"
@@ -33,6 +34,11 @@ const std::string kBadge = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
 const Color kRed(0xFFFF0000), kBlue(0xFF0000FF), kClear(0x00000000);
+
+// Neither the vectors nor a raster of them were drawn in the last frame.
+bool drawsNothing(const WidgetTester& tester) {
+  return tester.displayList().opsNamed("drawPicture").empty() && tester.displayList().opsNamed("drawImageRect").empty();
+}
 
 // Holds every read until the test opens it, so a test sees the frames drawn while an asset loads.
 class GatedBundle : public MemoryAssetBundle {
@@ -162,6 +168,47 @@ TEST_F(SvgImageTest, TheTintRecoloursEveryPaintedPixelAndKeepsItsCoverage) {
   EXPECT_TRUE(probe(tinted, {38, 2}, kClear)) << "unpainted corners stay clear";
 }
 
+TEST_F(SvgImageTest, ARasterOfThePictureLooksLikeItsVectorsAndIsSharedBetweenWidgets) {
+  auto entry = SvgPictureCache::instance().getNow(SvgSource::string(kBadge));
+  struct Case {
+    Offset at;  // logical; at ratio 3, whole and half device pixels give the same pixels, other fractions nearly
+    int tolerance;
+  };
+  for (Case c : {Case{{10, 20}, 2}, Case{{10.5, 20.5}, 2}, Case{{10.2, 20.45}, 24}}) {
+    Image shots[2];
+    for (int raster = 0; raster < 2; ++raster) {
+      CairoCanvas canvas(Size(64, 64), 3.0);
+      canvas.translate(c.at.dx, c.at.dy);
+      paintSvgPicture(canvas, Rect::fromLTWH(0, 0, 40, 30), entry->picture(), *entry->naturalSize(), BoxFit::contain,
+                      Alignment::center(), Color(0xFF336699), raster ? 3.0 : 0.0);
+      shots[raster] = canvas.toImage();
+    }
+    // Compared premultiplied: the colour of a nearly clear pixel says little.
+    auto a = shots[0].toRgba(), b = shots[1].toRgba();
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      size_t alpha = i - i % 4 + 3;
+      int pa = i == alpha ? a[i] : a[i] * a[alpha] / 255, pb = i == alpha ? b[i] : b[i] * b[alpha] / 255;
+      worst = std::max(worst, std::abs(pa - pb));
+    }
+    EXPECT_LE(worst, c.tolerance) << "at " << c.at.toString();
+  }
+
+  svg::SvgRasterCache::instance().clear();
+  WidgetTester tester;
+  auto badge = [](std::optional<Color> tint) { return SvgImage::string(kBadge, {.size = 24, .color = tint}); };
+  tester.pumpWidget(Column({.children = {badge(std::nullopt), badge(std::nullopt), badge(kRed)}}));
+  EXPECT_EQ(tester.displayList().opsNamed("drawImageRect").size(), 3u);
+  EXPECT_EQ(svg::SvgRasterCache::instance().size(), 2u) << "one raster per look, whatever the position";
+  // Rotated, a raster would be resampled: the vectors are drawn instead.
+  tester.pumpWidget(Center({.child = Transform({.transform = Matrix4::rotationZ(0.3), .child = badge(std::nullopt)})}));
+  EXPECT_EQ(tester.displayList().opsNamed("drawPicture").size(), 1u);
+  EXPECT_TRUE(tester.displayList().opsNamed("drawImageRect").empty());
+  svg::SvgRasterCache::instance().setMaximumBytes(0);
+  EXPECT_EQ(svg::SvgRasterCache::instance().bytes(), 0u);
+  svg::SvgRasterCache::instance().setMaximumBytes(svg::SvgRasterCache::kDefaultMaximumBytes);
+}
+
 TEST_F(SvgImageTest, TheSemanticsLabelIsAnImageNodeAndNothingWhenEmpty) {
   WidgetTester tester;
   auto imageNodes = [&] {
@@ -199,7 +246,7 @@ TEST_F(SvgImageTest, AnAssetShowsAnEmptyBoxOfItsEffectiveSizeUntilItHasLoaded) {
     tester.pumpWidget(Center({.child = SvgImage::asset("icons/wide.svg", c.args)}));
     tester.pump(rt::Duration::milliseconds(100));
     EXPECT_EQ(tester.getSize(find::byType<SvgImage>()), c.loading);
-    EXPECT_TRUE(tester.displayList().opsNamed("drawPicture").empty()) << "nothing drawn while loading";
+    EXPECT_TRUE(drawsNothing(tester)) << "nothing drawn while loading";
     gated->open();
 
     // The widget's load is in flight; wait for the worker, then let the frames settle.
@@ -264,16 +311,16 @@ TEST_F(SvgImageTest, MissingOrMalformedDocumentsDrawNothingAndAreReportedOnce) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("icons/gone.svg"), std::string::npos);
   EXPECT_EQ(tester.getSize(find::byType<SvgImage>().first()), Size(24, 24));
-  EXPECT_TRUE(tester.displayList().opsNamed("drawPicture").empty());
+  EXPECT_TRUE(drawsNothing(tester));
 
   for (const std::string& bad : {std::string("<svg"), std::string("hello"), std::string(""), std::string("<html/>")}) {
     tester.pumpWidget(Center({.child = SvgImage::string(bad, {.width = 30, .height = 20})}));
     EXPECT_EQ(tester.getSize(find::byType<SvgImage>()), Size(30, 20)) << bad;
-    EXPECT_TRUE(tester.displayList().opsNamed("drawPicture").empty()) << bad;
+    EXPECT_TRUE(drawsNothing(tester)) << bad;
   }
   // A document without a size draws nothing either.
   tester.pumpWidget(Center({.child = SvgImage::string(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="5" height="5"/></svg>)", {.size = 20})}));
-  EXPECT_TRUE(tester.displayList().opsNamed("drawPicture").empty());
+  EXPECT_TRUE(drawsNothing(tester));
   EXPECT_TRUE(tester.takeExceptions().empty()) << "a bad document is not a crash";
   EXPECT_EQ(reports.size(), 5u) << "each malformed text reported once";
 }
