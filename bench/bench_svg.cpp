@@ -76,9 +76,11 @@ void BM_ParseAndRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndRecord)->Unit(benchmark::kMicrosecond);
 
-// What a widget does each frame: find the picture in the cache and draw it fitted into its box.
+// What a widget does each frame: find the picture in the cache and draw it fitted into its box, from the raster
+// cache (second argument 1, as SvgImage does) or by filling its paths again (0).
 void BM_CachedDraw(benchmark::State& state) {
   double side = double(state.range(0));
+  double ratio = state.range(1) ? kRatio : 0;
   svg::SvgPictureCache cache;
   auto source = svg::SvgSource::string(document());
   cache.getNow(source)->picture();  // warm: parsed and recorded once
@@ -86,12 +88,12 @@ void BM_CachedDraw(benchmark::State& state) {
     auto entry = cache.getNow(source);
     CairoCanvas canvas(Size(side, side), kRatio);
     paintSvgPicture(canvas, Rect::fromLTWH(0, 0, side, side), entry->picture(), *entry->naturalSize(), BoxFit::contain,
-                    Alignment::center(), std::nullopt);
+                    Alignment::center(), std::nullopt, ratio);
     cairo_surface_flush(cairo_get_target(canvas.context()));
     benchmark::DoNotOptimize(canvas.context());
   }
 }
-BENCHMARK(BM_CachedDraw)->Arg(48)->Arg(375)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedDraw)->Args({48, 1})->Args({375, 1})->Args({48, 0})->Args({375, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_LibrsvgParseAndRender(benchmark::State& state) {
   int pixels = int(state.range(0) * kRatio);

@@ -138,8 +138,9 @@ class SvgPictureCache {
 class SvgRasterCache {
  public:
   static constexpr size_t kDefaultMaximumBytes = size_t(32) << 20;
-  // Larger rasters are not made (the caller draws the vectors): an eighth of the default budget.
-  static constexpr int64_t kMaximumPixels = int64_t(1) << 20;
+  // Larger rasters are not made (the caller draws the vectors): a quarter of the default budget, enough for a
+  // full-width picture on the phone's screen.
+  static constexpr int64_t kMaximumPixels = int64_t(1) << 21;
   static SvgRasterCache& instance();
   explicit SvgRasterCache(size_t maximumBytes = kDefaultMaximumBytes) : _maximumBytes(maximumBytes) {}
 
