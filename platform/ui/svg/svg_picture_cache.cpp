@@ -105,39 +105,10 @@ SvgPictureCache& SvgPictureCache::instance() {
   return cache;
 }
 
-void SvgPictureCache::setMaximumSize(size_t maximumSize) {
-  _maximumSize = maximumSize;
-  trim();
-}
-
-std::vector<std::string> SvgPictureCache::keys() const {
-  std::vector<std::string> out;
-  out.reserve(_entries.size());
-  for (const auto& e : _entries) out.push_back(e.first);
-  return out;
-}
-
 SvgPictureRef SvgPictureCache::get(const std::string& key) {
-  auto it = _index.find(key);
-  if (it == _index.end()) {
-    ++_stats.misses;
-    return nullptr;
-  }
-  ++_stats.hits;
-  _entries.splice(_entries.end(), _entries, it->second);
-  return it->second->second;
-}
-
-void SvgPictureCache::put(const std::string& key, SvgPictureRef picture) {
-  auto it = _index.find(key);
-  if (it != _index.end()) {
-    it->second->second = std::move(picture);
-    _entries.splice(_entries.end(), _entries, it->second);
-  } else {
-    _entries.emplace_back(key, std::move(picture));
-    _index.emplace(key, std::prev(_entries.end()));
-  }
-  trim();
+  const SvgPictureRef* hit = _entries.get(key);
+  ++(hit ? _hits : _misses);
+  return hit ? *hit : nullptr;
 }
 
 SvgPictureRef SvgPictureCache::putIfAbsent(const std::string& key, const std::function<SvgPictureRef()>& load) {
@@ -147,25 +118,9 @@ SvgPictureRef SvgPictureCache::putIfAbsent(const std::string& key, const std::fu
   return loaded;
 }
 
-void SvgPictureCache::evict(const std::string& key) {
-  auto it = _index.find(key);
-  if (it == _index.end()) return;
-  _entries.erase(it->second);
-  _index.erase(it);
-}
-
 void SvgPictureCache::clear() {
   _entries.clear();
-  _index.clear();
   _inFlight.clear();
-}
-
-void SvgPictureCache::trim() {
-  while (_entries.size() > _maximumSize) {
-    _index.erase(_entries.front().first);
-    _entries.pop_front();
-    ++_stats.evictions;
-  }
 }
 
 SvgPictureRef SvgPictureCache::parseAndPut(const SvgSource& source, const std::vector<uint8_t>* bytes) {
@@ -239,26 +194,6 @@ SvgRasterCache& SvgRasterCache::instance() {
   return cache;
 }
 
-void SvgRasterCache::setMaximumBytes(size_t maximumBytes) {
-  _maximumBytes = maximumBytes;
-  trim();
-}
-
-void SvgRasterCache::clear() {
-  _entries.clear();
-  _index.clear();
-  _bytes = 0;
-}
-
-void SvgRasterCache::trim() {
-  while (_bytes > _maximumBytes && !_entries.empty()) {
-    const Image& image = _entries.front().image;
-    _bytes -= size_t(image.width()) * size_t(image.height()) * 4;
-    _index.erase(_entries.front().key);
-    _entries.pop_front();
-  }
-}
-
 Image SvgRasterCache::rasterize(const Picture& picture, int width, int height, double scaleX, double scaleY, double dx,
                                 double dy, const Rect& clip, std::optional<Color> tint) {
   auto eighth = [](double v) { return std::round(v * 8) / 8; };
@@ -269,10 +204,7 @@ Image SvgRasterCache::rasterize(const Picture& picture, int width, int height, d
   std::snprintf(key, sizeof key, "%p %d %d %.6g %.6g %.3f %.3f %.3f %.3f %.3f %.3f %d %08x",
                 static_cast<const void*>(picture.data().get()), width, height, scaleX, scaleY, dx, dy, c.left, c.top,
                 c.right, c.bottom, tint ? 1 : 0, tint ? tint->value() : 0u);
-  if (auto it = _index.find(key); it != _index.end()) {
-    _entries.splice(_entries.end(), _entries, it->second);
-    return it->second->image;
-  }
+  if (const Raster* hit = _entries.get(key)) return hit->image;
   CairoCanvas canvas(Size(width, height), 1.0);
   if (tint) {
     // The layer goes first: composited back through an anti-aliased clip, its edge would be cut twice.
@@ -286,10 +218,7 @@ Image SvgRasterCache::rasterize(const Picture& picture, int width, int height, d
   canvas.drawPicture(picture);
   if (tint) canvas.restore();  // composites the tinted layer
   Image image = canvas.toImage();
-  _entries.push_back(Entry{key, picture.data(), image});
-  _index.emplace(key, std::prev(_entries.end()));
-  _bytes += size_t(width) * size_t(height) * 4;
-  trim();
+  _entries.put(key, Raster{picture.data(), image}, size_t(width) * size_t(height) * 4);
   return image;
 }
 

@@ -77,28 +77,100 @@ class SvgLoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+namespace detail {
+
+// Entries by key, least recently used first, within a budget of weights (1 per entry, or bytes). Evicts at once
+// when the budget shrinks or an insert exceeds it.
+template <class V>
+class LruMap {
+ public:
+  explicit LruMap(size_t budget) : _budget(budget) {}
+  size_t budget() const { return _budget; }
+  void setBudget(size_t budget) {
+    _budget = budget;
+    trim();
+  }
+  size_t size() const { return _entries.size(); }
+  size_t weight() const { return _weight; }
+  size_t evictions() const { return _evictions; }
+  bool contains(const std::string& key) const { return _index.count(key) != 0; }
+  std::vector<std::string> keys() const {
+    std::vector<std::string> out;
+    for (const auto& e : _entries) out.push_back(e.key);
+    return out;
+  }
+  // A hit becomes the most recently used.
+  const V* get(const std::string& key) {
+    auto it = _index.find(key);
+    if (it == _index.end()) return nullptr;
+    _entries.splice(_entries.end(), _entries, it->second);
+    return &it->second->value;
+  }
+  void put(const std::string& key, V value, size_t weight = 1) {
+    remove(key);
+    _entries.push_back(Entry{key, std::move(value), weight});
+    _index.emplace(key, std::prev(_entries.end()));
+    _weight += weight;
+    trim();
+  }
+  void remove(const std::string& key) {
+    auto it = _index.find(key);
+    if (it == _index.end()) return;
+    _weight -= it->second->weight;
+    _entries.erase(it->second);
+    _index.erase(it);
+  }
+  void clear() {
+    _entries.clear();
+    _index.clear();
+    _weight = 0;
+  }
+
+ private:
+  struct Entry {
+    std::string key;
+    V value;
+    size_t weight;
+  };
+  void trim() {
+    while (_weight > _budget && !_entries.empty()) {
+      _weight -= _entries.front().weight;
+      _index.erase(_entries.front().key);
+      _entries.pop_front();
+      ++_evictions;
+    }
+  }
+  size_t _budget;
+  size_t _weight = 0;
+  size_t _evictions = 0;
+  std::list<Entry> _entries;  // most recently used at the back
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> _index;
+};
+
+}  // namespace detail
+
 class SvgPictureCache {
  public:
   static constexpr size_t kDefaultMaximumSize = 500;
   // The process's cache, which widgets use.
   static SvgPictureCache& instance();
-  explicit SvgPictureCache(size_t maximumSize = kDefaultMaximumSize) : _maximumSize(maximumSize) {}
+  explicit SvgPictureCache(size_t maximumSize = kDefaultMaximumSize) : _entries(maximumSize) {}
 
-  size_t maximumSize() const { return _maximumSize; }
+  size_t maximumSize() const { return _entries.budget(); }
   // Evicts the least recently used entries at once when the cache holds more.
-  void setMaximumSize(size_t maximumSize);
+  void setMaximumSize(size_t maximumSize) { _entries.setBudget(maximumSize); }
   size_t size() const { return _entries.size(); }
   // Keys, least recently used first.
-  std::vector<std::string> keys() const;
-  bool contains(const std::string& key) const { return _index.count(key) != 0; }
+  std::vector<std::string> keys() const { return _entries.keys(); }
+  bool contains(const std::string& key) const { return _entries.contains(key); }
 
   // A hit becomes the most recently used; a miss gives null.
   SvgPictureRef get(const std::string& key);
   // Inserts or replaces as the most recently used, evicting the least recently used beyond the maximum.
-  void put(const std::string& key, SvgPictureRef picture);
+  void put(const std::string& key, SvgPictureRef picture) { _entries.put(key, std::move(picture)); }
   // The cached entry, else load() inserted and returned (a throwing load inserts nothing).
   SvgPictureRef putIfAbsent(const std::string& key, const std::function<SvgPictureRef()>& load);
-  void evict(const std::string& key);
+  void evict(const std::string& key) { _entries.remove(key); }
   // Drops every entry and forgets loads in flight.
   void clear();
 
@@ -114,22 +186,18 @@ class SvgPictureCache {
   struct Stats {
     size_t hits = 0, misses = 0, evictions = 0;
   };
-  const Stats& stats() const { return _stats; }
+  Stats stats() const { return {_hits, _misses, _entries.evictions()}; }
 
  private:
-  void trim();
   SvgPictureRef parseAndPut(const SvgSource& source, const std::vector<uint8_t>* bytes);
 
-  size_t _maximumSize;
-  // Most recently used at the back.
-  std::list<std::pair<std::string, SvgPictureRef>> _entries;
-  std::unordered_map<std::string, std::list<std::pair<std::string, SvgPictureRef>>::iterator> _index;
+  detail::LruMap<SvgPictureRef> _entries;
+  size_t _hits = 0, _misses = 0;
   struct InFlight {
     rt::EventLoop* loop;
     rt::Future<SvgPictureRef> future;
   };
   std::unordered_map<std::string, InFlight> _inFlight;
-  Stats _stats;
   std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
@@ -142,13 +210,13 @@ class SvgRasterCache {
   // full-width picture on the phone's screen.
   static constexpr int64_t kMaximumPixels = int64_t(1) << 21;
   static SvgRasterCache& instance();
-  explicit SvgRasterCache(size_t maximumBytes = kDefaultMaximumBytes) : _maximumBytes(maximumBytes) {}
+  explicit SvgRasterCache(size_t maximumBytes = kDefaultMaximumBytes) : _entries(maximumBytes) {}
 
-  size_t maximumBytes() const { return _maximumBytes; }
-  void setMaximumBytes(size_t maximumBytes);
-  size_t bytes() const { return _bytes; }
+  size_t maximumBytes() const { return _entries.budget(); }
+  void setMaximumBytes(size_t maximumBytes) { _entries.setBudget(maximumBytes); }
+  size_t bytes() const { return _entries.weight(); }
   size_t size() const { return _entries.size(); }
-  void clear();
+  void clear() { _entries.clear(); }
 
   // `picture` under the affine map (x, y) -> (scaleX * x + dx, scaleY * y + dy), clipped to `clip`, on a
   // transparent width × height image, tinted source-in when a colour is given. Offsets are rounded to an eighth
@@ -157,16 +225,11 @@ class SvgRasterCache {
                   const Rect& clip, std::optional<Color> tint);
 
  private:
-  size_t _maximumBytes;
-  size_t _bytes = 0;
-  struct Entry {
-    std::string key;
+  struct Raster {
     std::shared_ptr<const PictureData> picture;  // keeps the keyed address from being reused while cached
     Image image;
   };
-  std::list<Entry> _entries;  // most recently used at the back
-  std::unordered_map<std::string, std::list<Entry>::iterator> _index;
-  void trim();
+  detail::LruMap<Raster> _entries;
 };
 
 }  // namespace ui::svg
