@@ -36,7 +36,7 @@ Path dashPath(const Path& source, const std::vector<double>& intervals, double p
     // Each contour starts the pattern over at the phase.
     size_t i = 0;
     double into = start;
-    while (into >= pattern[i]) {
+    while (into > 0 && into >= pattern[i]) {
       into -= pattern[i];
       i = (i + 1) % pattern.size();
     }

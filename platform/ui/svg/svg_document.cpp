@@ -1,5 +1,6 @@
 #include "platform/ui/svg/svg_document.h"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -92,6 +93,23 @@ std::shared_ptr<SvgDocument> SvgDocument::parse(std::string_view text) {
     os << "svg: not an XML document: " << r.description() << " at offset " << r.offset;
     throw SvgParseError(os.str());
   }
+  // The parser does not check that attribute names are unique, which well-formed XML requires.
+  struct DuplicateFinder : pugi::xml_tree_walker {
+    std::string found;
+    std::vector<std::string_view> names;
+    bool for_each(pugi::xml_node& n) override {
+      if (!n.first_attribute() || !n.first_attribute().next_attribute()) return true;
+      names.clear();
+      for (auto a : n.attributes()) names.push_back(a.name());
+      std::sort(names.begin(), names.end());
+      auto dup = std::adjacent_find(names.begin(), names.end());
+      if (dup == names.end()) return true;
+      found = std::string(*dup);
+      return false;
+    }
+  } finder;
+  d->_impl->doc.traverse(finder);
+  if (!finder.found.empty()) throw SvgParseError("svg: not an XML document: attribute " + finder.found + " is repeated");
   pugi::xml_node root = d->_impl->doc.document_element();
   if (!root || std::string_view(root.name()) != "svg") throw SvgParseError("svg: the root element is not <svg>");
   return d;
@@ -112,7 +130,8 @@ std::shared_ptr<SvgDocument> SvgDocument::clone() const {
 
 std::string SvgDocument::serialize() const {
   std::ostringstream os;
-  _impl->doc.save(os, "  ", pugi::format_default | pugi::format_no_declaration);
+  // Unindented: indentation grows with depth, so a deeply nested document would serialise to quadratic size.
+  _impl->doc.save(os, "", pugi::format_raw | pugi::format_no_declaration);
   return os.str();
 }
 

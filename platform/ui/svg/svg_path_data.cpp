@@ -80,14 +80,21 @@ bool parsePathData(std::string_view d, Path& out) {
     bool rel = std::islower(static_cast<unsigned char>(cmd));
     Offset base = rel ? cur : Offset();
     auto num = [&]() { return s.number(); };
+    // `n` numbers with separators between them.
+    auto read = [&](double* v, int n) {
+      for (int i = 0; i < n; ++i) {
+        if (i) s.skipSeparator();
+        auto x = s.number();
+        if (!x) return false;
+        v[i] = *x;
+      }
+      return true;
+    };
     switch (std::toupper(static_cast<unsigned char>(cmd))) {
       case 'M': {
-        auto x = num();
-        if (!x) return false;
-        s.skipSeparator();
-        auto y = num();
-        if (!y) return false;
-        cur = base + Offset(*x, *y);
+        double v[2];
+        if (!read(v, 2)) return false;
+        cur = base + Offset(v[0], v[1]);
         out.moveTo(cur.dx, cur.dy);
         start = cur;
         haveMove = true;
@@ -96,12 +103,9 @@ bool parsePathData(std::string_view d, Path& out) {
         break;
       }
       case 'L': {
-        auto x = num();
-        if (!x) return false;
-        s.skipSeparator();
-        auto y = num();
-        if (!y) return false;
-        cur = base + Offset(*x, *y);
+        double v[2];
+        if (!read(v, 2)) return false;
+        cur = base + Offset(v[0], v[1]);
         out.lineTo(cur.dx, cur.dy);
         break;
       }
@@ -123,13 +127,7 @@ bool parsePathData(std::string_view d, Path& out) {
       case 'S': {
         bool smooth = std::toupper(static_cast<unsigned char>(cmd)) == 'S';
         double v[6];
-        int n = smooth ? 4 : 6;
-        for (int i = 0; i < n; ++i) {
-          if (i) s.skipSeparator();
-          auto x = num();
-          if (!x) return false;
-          v[i] = *x;
-        }
+        if (!read(v, smooth ? 4 : 6)) return false;
         Offset c1, c2, e;
         if (smooth) {
           char p = char(std::toupper(static_cast<unsigned char>(prev)));
@@ -150,13 +148,7 @@ bool parsePathData(std::string_view d, Path& out) {
       case 'T': {
         bool smooth = std::toupper(static_cast<unsigned char>(cmd)) == 'T';
         double v[4];
-        int n = smooth ? 2 : 4;
-        for (int i = 0; i < n; ++i) {
-          if (i) s.skipSeparator();
-          auto x = num();
-          if (!x) return false;
-          v[i] = *x;
-        }
+        if (!read(v, smooth ? 2 : 4)) return false;
         Offset q, e;
         if (smooth) {
           char p = char(std::toupper(static_cast<unsigned char>(prev)));
@@ -172,14 +164,8 @@ bool parsePathData(std::string_view d, Path& out) {
         break;
       }
       case 'A': {
-        auto rx = num();
-        if (!rx) return false;
-        s.skipSeparator();
-        auto ry = num();
-        if (!ry) return false;
-        s.skipSeparator();
-        auto rot = num();
-        if (!rot) return false;
+        double r[3];
+        if (!read(r, 3)) return false;
         s.skipSeparator();
         auto large = s.flag();
         if (!large) return false;
@@ -187,13 +173,10 @@ bool parsePathData(std::string_view d, Path& out) {
         auto sweep = s.flag();
         if (!sweep) return false;
         s.skipSeparator();
-        auto x = num();
-        if (!x) return false;
-        s.skipSeparator();
-        auto y = num();
-        if (!y) return false;
-        Offset e = base + Offset(*x, *y);
-        out.arcToPoint(e, Radius::elliptical(std::abs(*rx), std::abs(*ry)), *rot * std::numbers::pi / 180.0, *large,
+        double v[2];
+        if (!read(v, 2)) return false;
+        Offset e = base + Offset(v[0], v[1]);
+        out.arcToPoint(e, Radius::elliptical(std::abs(r[0]), std::abs(r[1])), r[2] * std::numbers::pi / 180.0, *large,
                        *sweep);
         cur = e;
         break;

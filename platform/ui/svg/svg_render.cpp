@@ -81,20 +81,18 @@ class Renderer {
  public:
   Renderer(const pugi::xml_document& doc, WarningList& warnings) : _doc(doc), _warnings(warnings) {
     _root = doc.document_element();
-    // Index ids and style sheets; the walk is iterative so a deep document cannot exhaust the stack.
-    for (pugi::xml_node n = _root.first_child(); n;) {
-      if (n.type() == pugi::node_element) {
-        if (auto id = n.attribute("id")) _ids.emplace(id.value(), n);
-        if (std::string_view(n.name()) == "style") _sheet.addText(n.child_value());
+    // Index ids and style sheets (the tree walker is iterative, so a deep document cannot exhaust the stack).
+    struct Indexer : pugi::xml_tree_walker {
+      Renderer& r;
+      explicit Indexer(Renderer& r) : r(r) {}
+      bool for_each(pugi::xml_node& n) override {
+        if (n.type() != pugi::node_element) return true;
+        if (auto id = n.attribute("id")) r._ids.emplace(id.value(), n);
+        if (std::string_view(n.name()) == "style") r._sheet.addText(n.child_value());
+        return true;
       }
-      if (n.first_child()) {
-        n = n.first_child();
-        continue;
-      }
-      while (n && n != _root && !n.next_sibling()) n = n.parent();
-      if (!n || n == _root) break;
-      n = n.next_sibling();
-    }
+    } indexer(*this);
+    _root.traverse(indexer);
     if (auto id = _root.attribute("id")) _ids.emplace(id.value(), _root);
     if (_sheet.skippedSelectors() > 0) warn("skipped style rules with selectors other than element, class or id");
   }
