@@ -7,6 +7,8 @@
 #include <set>
 
 #include "lib/channels/host_api_types.h"
+#include "lib/logging/log.h"
+#include "platform/ui/services/asset_bundle.h"
 
 namespace host {
 namespace {
@@ -352,6 +354,11 @@ std::optional<OpenFilesSnapshot> readOpenFilesSnapshot() {
   }
   snapshot.byKind.assign(counts.begin(), counts.end());
   return snapshot;
+}
+
+std::function<void(const std::string&)> installAssetIssueLogging() {
+  // The Logger is safe from any thread, and an image decoded on a worker may report from there.
+  return ui::setAssetIssueReporter([](const std::string& message) { direra::Logger::w(message, "Assets"); });
 }
 
 }  // namespace host

@@ -142,4 +142,8 @@ struct OpenFilesSnapshot {
 };
 std::optional<OpenFilesSnapshot> readOpenFilesSnapshot();
 
+// Sends the toolkit's asset issues (a missing or refused asset, reported once per key) to the app's Logger as
+// warnings tagged "Assets". Returns the reporter it replaced.
+std::function<void(const std::string&)> installAssetIssueLogging();
+
 }  // namespace host

@@ -224,13 +224,15 @@ void EventLoop::runUntilCondition(const std::function<bool()>& done) {
     if (done() || _stopped) return;
     int64_t due = nextTimerDue();
     if (isFake()) {
+      // Background work takes no fake time: let it come back before jumping to the next timer, or a time-out
+      // around a decode would fire before the decode could finish.
+      if (_pendingExternal > 0) {
+        waitForPostOrUntil(INT64_MAX);
+        continue;
+      }
       if (due != INT64_MAX) {
         auto& fake = static_cast<FakeClock&>(*_clock);
         if (due > fake.monotonicMicros()) fake.advance(Duration::microseconds(due - fake.monotonicMicros()));
-        continue;
-      }
-      if (_pendingExternal > 0) {
-        waitForPostOrUntil(INT64_MAX);
         continue;
       }
       throw std::logic_error("The awaited future can never complete: no timers, microtasks or background work are pending");

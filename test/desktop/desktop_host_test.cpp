@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "lib/channels/host_api_types.h"
+#include "platform/ui/services/asset_bundle.h"
 #include "test/support/fake_async.h"
+#include "test/support/log_capture.h"
 
 namespace host {
 namespace {
@@ -170,6 +172,16 @@ TEST_F(DesktopHostTest, HostToAppCallWithoutAnAppHandlerIsAConnectionError) {
   } catch (const HostApiError& e) {
     EXPECT_EQ(e.code, "channel-error");
   }
+}
+
+TEST(AssetIssueLogging, AMissingAssetIsOneWarningThroughTheAppLogger) {
+  direra::test_support::LogCapture capture;
+  auto previous = installAssetIssueLogging();
+  for (int i = 0; i < 3; ++i) ui::reportAssetIssueOnce("asset:assets/gone.png", "Missing asset assets/gone.png");
+  ui::setAssetIssueReporter(previous);
+  auto records = capture.handler->recordsContaining("Missing asset assets/gone.png");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].level, direra::vexa::LogLevel::warning);
 }
 
 }  // namespace

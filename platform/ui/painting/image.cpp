@@ -2,8 +2,11 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -108,14 +111,44 @@ Image Image::filled(int width, int height, Color color) {
   return adoptSurface(s);
 }
 
-Image Image::decode(std::span<const uint8_t> bytes) {
+std::pair<int, int> DecodeSize::applyTo(int w, int h) const {
+  if (w <= 0 || h <= 0) return {w, h};
+  double byWidth = width && *width > 0 ? double(*width) / w : 1.0;
+  double byHeight = height && *height > 0 ? double(*height) / h : 1.0;
+  if (byWidth >= 1.0 && byHeight >= 1.0) return {w, h};
+  // The binding side gets exactly its size; the other follows the aspect ratio.
+  if (byWidth <= byHeight) return {*width, std::max(1, int(std::lround(h * byWidth)))};
+  return {std::max(1, int(std::lround(w * byHeight))), *height};
+}
+
+Image Image::decode(std::span<const uint8_t> bytes, DecodeSize size) {
   static const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), png, 8) == 0) return decodePng(bytes);
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJpeg(bytes);
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), png, 8) == 0) return decodePng(bytes, size);
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJpeg(bytes, size);
   throw ImageDecodeError("unknown image format");
 }
 
-Image Image::decodePng(std::span<const uint8_t> bytes) {
+Image Image::scaled(int width, int height) const {
+  if (!_surface || (width == this->width() && height == this->height())) return *this;
+  cairo_surface_t* s = newSurface(width, height);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, double(width) / this->width(), double(height) / this->height());
+  cairo_set_source_surface(cr, _surface.get(), 0, 0);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  // GOOD averages over the source pixels when shrinking; PAD keeps the edges from fading to transparent.
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return adoptSurface(s);
+}
+
+size_t Image::byteSize() const {
+  return _surface ? size_t(cairo_image_surface_get_stride(_surface.get())) * size_t(height()) : 0;
+}
+
+Image Image::decodePng(std::span<const uint8_t> bytes, DecodeSize size) {
   // Read the header ourselves first: cairo would try to allocate whatever size a forged header claims.
   if (bytes.size() < 24) throw ImageDecodeError("PNG too short");
   auto be32 = [&](size_t at) {
@@ -149,10 +182,12 @@ Image Image::decodePng(std::span<const uint8_t> bytes) {
     cairo_surface_destroy(s);
     s = conv;
   }
-  return adoptSurface(s);
+  Image full = adoptSurface(s);
+  auto [width, height] = size.applyTo(full.width(), full.height());
+  return full.scaled(width, height);
 }
 
-Image Image::decodeJpeg(std::span<const uint8_t> bytes) {
+Image Image::decodeJpeg(std::span<const uint8_t> bytes, DecodeSize size) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -170,7 +205,15 @@ Image Image::decodeJpeg(std::span<const uint8_t> bytes) {
   jpeg_read_header(&cinfo, TRUE);
   bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  jpeg_calc_output_dimensions(&cinfo);
+  auto [targetWidth, targetHeight] = size.applyTo(int(cinfo.image_width), int(cinfo.image_height));
+  // The codec scales by n/8 while it transforms blocks: take the smallest n still at least the target size, and
+  // leave the rest of the way to a smooth scale.
+  for (int n = 1; n <= 8; ++n) {
+    cinfo.scale_num = unsigned(n);
+    cinfo.scale_denom = 8;
+    jpeg_calc_output_dimensions(&cinfo);
+    if (int(cinfo.output_width) >= targetWidth && int(cinfo.output_height) >= targetHeight) break;
+  }
   int width = int(cinfo.output_width), height = int(cinfo.output_height);
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || int64_t(width) * height > kMaxPixels) {
     jpeg_destroy_decompress(&cinfo);
@@ -199,7 +242,7 @@ Image Image::decodeJpeg(std::span<const uint8_t> bytes) {
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   cairo_surface_mark_dirty(surface);
-  return adoptSurface(surface);
+  return adoptSurface(surface).scaled(targetWidth, targetHeight);
 }
 
 Image Image::load(const std::string& path) {
@@ -239,6 +282,43 @@ std::vector<uint8_t> Image::encodePng() const {
   cairo_status_t st = cairo_surface_write_to_png_stream(_surface.get(), writeBytes, &out);
   if (st != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("PNG encode failed: ") + cairo_status_to_string(st));
   return out;
+}
+
+std::vector<uint8_t> Image::encodeJpeg(int quality) const {
+  if (!_surface) throw std::logic_error("cannot encode the null image");
+  jpeg_compress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegErrorExit;
+  err.mgr.emit_message = jpegSilence;
+  unsigned char* volatile out = nullptr;
+  unsigned long size = 0;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    free(out);
+    throw std::runtime_error(std::string("JPEG encode failed: ") + err.message);
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, const_cast<unsigned char**>(&out), &size);
+  cinfo.image_width = unsigned(width());
+  cinfo.image_height = unsigned(height());
+  // Premultiplied pixels are the colour over black already; the codec skips the alpha byte.
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  auto* data = cairo_image_surface_get_data(_surface.get());
+  int stride = cairo_image_surface_get_stride(_surface.get());
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {data + size_t(cinfo.next_scanline) * stride};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  free(out);
+  return bytes;
 }
 
 void Image::writePng(const std::string& path) const {

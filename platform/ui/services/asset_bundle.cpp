@@ -1,5 +1,6 @@
 #include "platform/ui/services/asset_bundle.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -27,6 +28,11 @@ std::optional<AssetBytes> readFile(const fs::path& path) {
 std::string toText(const AssetBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace
+
+AssetBundle::AssetBundle() : _id([] {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}()) {}
 
 std::optional<std::string> AssetBundle::cachedText(const std::string& key) const {
   std::lock_guard lock(_textMutex);

@@ -21,6 +21,7 @@ using AssetBytes = std::vector<uint8_t>;
 
 class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
  public:
+  AssetBundle();
   virtual ~AssetBundle() = default;
   // The asset's bytes, or nothing when the bundle has no such asset (or it cannot be read). Thread-safe.
   virtual std::optional<AssetBytes> load(const std::string& key) const = 0;
@@ -33,6 +34,9 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   // itself alive until the read is done; one that is not (a local) reads on the calling thread instead.
   rt::Future<std::optional<AssetBytes>> loadAsync(std::string key) const;
   rt::Future<std::optional<std::string>> loadStringAsync(std::string key, bool cache = true) const;
+
+  // Unique in the process (unlike an address, which a later bundle may reuse): image cache keys name bundles by it.
+  uint64_t id() const { return _id; }
 
   // Forgets the cached text of one key (the next loadString reads it again), or of all keys.
   void evict(const std::string& key) const;
@@ -47,6 +51,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   std::optional<std::string> cachedText(const std::string& key) const;
   void rememberText(const std::string& key, const std::string& text) const;
 
+  const uint64_t _id;
   mutable std::mutex _textMutex;
   mutable std::map<std::string, std::string> _text;
 };

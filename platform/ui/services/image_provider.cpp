@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace ui {
 
@@ -26,61 +28,72 @@ const Image& placeholderImage() {
 
 namespace {
 
-ResolvedImage placeholder(const std::string& key, const std::string& message) {
-  reportAssetIssueOnce(key, message);
-  return {placeholderImage(), 1.0, true};
-}
+ResolvedImage placeholder(std::string issue) { return {placeholderImage(), 1.0, true, std::move(issue)}; }
 
-ResolvedImage decodeOrPlaceholder(const std::vector<uint8_t>& bytes, double scale, const std::string& key,
+ResolvedImage decodeOrPlaceholder(const std::vector<uint8_t>& bytes, DecodeSize size, double scale,
                                   const std::string& what) {
   try {
-    return {Image::decode(bytes), scale, false};
+    Image image = Image::decode(bytes, size);
+    return {std::move(image), scale, false, {}};
   } catch (const std::exception& e) {
-    return placeholder(key, "Cannot decode " + what + ": " + e.what() + " (showing a placeholder)");
+    return placeholder("Cannot decode " + what + ": " + e.what() + " (showing a placeholder)");
   }
 }
 
 }  // namespace
 
-std::string MemoryImage::cacheKey() const {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "memory:%p", static_cast<const void*>(_bytes.get()));
-  return buf;
+ResolvedImage ImageProvider::resolve(DecodeSize size) const {
+  ResolvedImage resolved = load(size);
+  if (!resolved.issue.empty()) reportAssetIssueOnce(cacheKey(), resolved.issue);
+  return resolved;
 }
 
-ResolvedImage MemoryImage::resolve() const {
-  if (!_bytes) return placeholder(cacheKey(), "Image from memory has no bytes (showing a placeholder)");
-  return decodeOrPlaceholder(*_bytes, _scale, cacheKey(), "image from memory");
+MemoryImage::MemoryImage(std::shared_ptr<const std::vector<uint8_t>> bytes, double scale)
+    : _bytes(std::move(bytes)), _scale(scale) {
+  if (!_bytes) {
+    _key = "memory:none";
+    return;
+  }
+  std::string_view content(reinterpret_cast<const char*>(_bytes->data()), _bytes->size());
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "memory:%zx:%zu", std::hash<std::string_view>{}(content), _bytes->size());
+  _key = buf;
 }
 
-ResolvedImage FileImage::resolve() const {
+ResolvedImage MemoryImage::load(DecodeSize size) const {
+  if (!_bytes) return placeholder("Image from memory has no bytes (showing a placeholder)");
+  return decodeOrPlaceholder(*_bytes, size, _scale, "image from memory");
+}
+
+ResolvedImage FileImage::load(DecodeSize size) const {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(_path, ec)) {
-    return placeholder(cacheKey(), "Missing image file " + _path + " (showing a placeholder)");
+    return placeholder("Missing image file " + _path + " (showing a placeholder)");
   }
   // Reads through a bundle rooted at "/" would refuse absolute paths; read the file directly.
   FileAssetBundle files(std::filesystem::path(_path).parent_path().string());
   auto bytes = files.load(std::filesystem::path(_path).filename().string());
-  if (!bytes) return placeholder(cacheKey(), "Cannot read image file " + _path + " (showing a placeholder)");
-  return decodeOrPlaceholder(*bytes, _scale, cacheKey(), "image file " + _path);
+  if (!bytes) return placeholder("Cannot read image file " + _path + " (showing a placeholder)");
+  return decodeOrPlaceholder(*bytes, size, _scale, "image file " + _path);
 }
 
 std::string AssetImage::cacheKey() const {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "@%p", static_cast<const void*>(_bundle.get()));
-  return "asset:" + _name + (_bundle ? buf : "");
+  auto bundle = _bundle ? _bundle : rootBundle();
+  return "asset:" + _name + "@" + std::to_string(bundle->id());
 }
 
-ResolvedImage AssetImage::resolve() const {
+ResolvedImage AssetImage::load(DecodeSize size) const {
+  // Refused before the variants are tried, so the key is reported once and not as three variants.
+  if (auto problem = assetKeyProblem(_name)) return placeholder("Refused asset key \"" + _name + "\": " + *problem);
   auto bundle = _bundle ? _bundle : rootBundle();
   std::filesystem::path name(_name);
   for (double scale : {3.0, 2.0}) {
     std::string variant = (name.parent_path() / (std::to_string(int(scale)) + ".0x") / name.filename()).string();
-    if (auto bytes = bundle->load(variant)) return decodeOrPlaceholder(*bytes, scale, cacheKey(), "asset " + variant);
+    if (auto bytes = bundle->load(variant)) return decodeOrPlaceholder(*bytes, size, scale, "asset " + variant);
   }
   auto bytes = bundle->load(_name);
-  if (!bytes) return placeholder(cacheKey(), "Missing asset " + _name + " (showing a placeholder)");
-  return decodeOrPlaceholder(*bytes, 1.0, cacheKey(), "asset " + _name);
+  if (!bytes) return placeholder("Missing asset " + _name + " (showing a placeholder)");
+  return decodeOrPlaceholder(*bytes, size, 1.0, "asset " + _name);
 }
 
 }  // namespace ui

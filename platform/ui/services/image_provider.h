@@ -1,6 +1,7 @@
 // Where an image widget's pixels come from: bytes in memory, a file, or an asset bundle. Resolving never throws:
 // a missing or undecodable image comes back as the placeholder (a magenta and grey checkerboard nobody mistakes
-// for art), and the problem is reported once per source through the asset issue reporter.
+// for art), and the problem is reported once per source through the asset issue reporter. Loading is the same
+// without the report, safe on any thread, so the image cache runs it on a background worker.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ struct ResolvedImage {
   // Pixels per logical pixel the image was made for (an asset's @2x / @3x variant).
   double scale = 1.0;
   bool isPlaceholder = false;
+  // Why the placeholder is shown (empty otherwise), for the caller of load() to report.
+  std::string issue;
 };
 
 // The checkerboard shown for a missing image (16 × 16 pixels).
@@ -28,28 +31,32 @@ class ImageProvider {
   virtual ~ImageProvider() = default;
   // Two providers with the same key show the same image (a widget rebuilt with an equal provider keeps it).
   virtual std::string cacheKey() const = 0;
-  virtual ResolvedImage resolve() const = 0;
+  // Reads and decodes (scaled down to `size`). Reports nothing, touches nothing loop-owned: thread-safe.
+  virtual ResolvedImage load(DecodeSize size) const = 0;
+  // load, reporting an issue once per cache key. On the calling thread: widgets go through the image cache.
+  ResolvedImage resolve(DecodeSize size = {}) const;
 };
 
 class MemoryImage : public ImageProvider {
  public:
-  explicit MemoryImage(std::shared_ptr<const std::vector<uint8_t>> bytes, double scale = 1.0)
-      : _bytes(std::move(bytes)), _scale(scale) {}
+  explicit MemoryImage(std::shared_ptr<const std::vector<uint8_t>> bytes, double scale = 1.0);
   explicit MemoryImage(std::vector<uint8_t> bytes, double scale = 1.0)
       : MemoryImage(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), scale) {}
-  std::string cacheKey() const override;
-  ResolvedImage resolve() const override;
+  // Named by content, so equal bytes share a cache entry and a freed buffer's address is never mistaken for it.
+  std::string cacheKey() const override { return _key; }
+  ResolvedImage load(DecodeSize size) const override;
 
  private:
   std::shared_ptr<const std::vector<uint8_t>> _bytes;
   double _scale;
+  std::string _key;
 };
 
 class FileImage : public ImageProvider {
  public:
   explicit FileImage(std::string path, double scale = 1.0) : _path(std::move(path)), _scale(scale) {}
   std::string cacheKey() const override { return "file:" + _path; }
-  ResolvedImage resolve() const override;
+  ResolvedImage load(DecodeSize size) const override;
 
  private:
   std::string _path;
@@ -62,8 +69,9 @@ class AssetImage : public ImageProvider {
  public:
   explicit AssetImage(std::string name, std::shared_ptr<AssetBundle> bundle = nullptr)
       : _name(std::move(name)), _bundle(std::move(bundle)) {}
+  // Names the bundle (the root bundle of the moment when none is given), so swapping bundles changes the key.
   std::string cacheKey() const override;
-  ResolvedImage resolve() const override;
+  ResolvedImage load(DecodeSize size) const override;
 
  private:
   std::string _name;

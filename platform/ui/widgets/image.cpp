@@ -1,6 +1,8 @@
 #include "platform/ui/widgets/image.h"
 
+#include "platform/ui/services/image_cache.h"
 #include "platform/ui/widgets/basic.h"
+#include "platform/ui/widgets/offscreen_view.h"
 
 namespace ui {
 
@@ -52,13 +54,15 @@ namespace {
 
 class ImageState final : public StateOf<ImageWidget> {
  public:
-  void initState() override { resolve(); }
+  void initState() override { load(); }
   void didUpdateWidget(const Widget& old) override {
-    const auto& was = static_cast<const ImageWidget&>(old).args.image;
-    const auto& now = widget().args.image;
-    // An equal source (a rebuilt widget with new bytes of the same provider key) keeps the decoded image.
-    if (was != now && (!was || !now || was->cacheKey() != now->cacheKey())) resolve();
+    const auto& was = static_cast<const ImageWidget&>(old).args;
+    const auto& now = widget().args;
+    // An equal source (a rebuilt widget with a new provider of the same key) keeps the decoded image.
+    bool sameSource = was.image == now.image || (was.image && now.image && was.image->cacheKey() == now.image->cacheKey());
+    if (!sameSource || was.decodeWidth != now.decodeWidth || was.decodeHeight != now.decodeHeight) load();
   }
+  void dispose() override { _loading.reset(); }
   WidgetRef build(BuildContext&) override {
     const auto& a = widget().args;
     WidgetRef image = RawImage({.width = a.width,
@@ -75,11 +79,33 @@ class ImageState final : public StateOf<ImageWidget> {
   }
 
  private:
-  void resolve() {
-    const auto& provider = widget().args.image;
-    _resolved = provider ? provider->resolve() : ResolvedImage{};
+  void load() {
+    const auto& a = widget().args;
+    _loading.reset();
+    if (!a.image) {
+      _resolved = {};
+      return;
+    }
+    auto future = imageCache().load(a.image, DecodeSize{a.decodeWidth, a.decodeHeight});
+    if (future.isCompleted()) {
+      // A cached image shows in this very frame.
+      _resolved = future.get();
+      return;
+    }
+    if (!a.gaplessPlayback) _resolved = {};
+    _loading = future;
+    if (auto* loads = OffscreenLoads::maybeOf(context())) loads->track(future.then([](const ResolvedImage&) {}));
+    // The load may finish after this state is gone, or after it moved on to another source: check both first.
+    future.onSettled([weak = weak()](const rt::Future<ResolvedImage>& settled) {
+      auto self = std::static_pointer_cast<ImageState>(weak.lock());
+      if (!self || !self->mounted() || !self->_loading || !self->_loading->sameAs(settled)) return;
+      self->_loading.reset();
+      self->setState([&] { self->_resolved = settled.get(); });
+    });
   }
+
   ResolvedImage _resolved;
+  std::optional<rt::Future<ResolvedImage>> _loading;
 };
 
 }  // namespace

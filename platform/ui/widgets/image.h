@@ -1,5 +1,7 @@
-// Images on screen: RawImage paints a decoded image; ImageWidget resolves an image provider (memory bytes, a file,
-// an asset) once per source and shows it fitted and aligned, or a placeholder when it is missing.
+// Images on screen: RawImage paints a decoded image; ImageWidget loads an image provider (memory bytes, a file,
+// an asset) through the image cache, once per source and decode size, and shows it fitted and aligned, or a
+// placeholder when it is missing. While it loads (on a background worker) it is an empty box of its given size,
+// or, with gapless playback, the previous source's image; an off-screen capture waits for the load.
 #pragma once
 
 #include <memory>
@@ -37,6 +39,9 @@ class ImageWidget : public StatefulWidget {
   struct Args {
     Key key;
     std::optional<double> width, height;
+    // Decode at most this many pixels wide or high (aspect kept, never up): for a photo shown small, typically
+    // ceil(width × device pixel ratio).
+    std::optional<int> decodeWidth, decodeHeight;
     Alignment alignment = Alignment::center();
     std::optional<Color> color;
     BlendMode colorBlendMode = BlendMode::srcIn;
@@ -45,6 +50,8 @@ class ImageWidget : public StatefulWidget {
     FilterQuality filterQuality = FilterQuality::medium;
     std::optional<std::string> semanticLabel;
     bool excludeFromSemantics = false;
+    // On a change of source, keep showing the old image until the new one is ready (else an empty box).
+    bool gaplessPlayback = false;
     std::shared_ptr<const ImageProvider> image;
   };
   explicit ImageWidget(Args a) : StatefulWidget(a.key), args(std::move(a)) {}

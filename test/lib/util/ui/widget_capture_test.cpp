@@ -11,7 +11,9 @@
 #include "platform/runtime/timer.h"
 #include "platform/ui/painting/image.h"
 #include "platform/ui/services/asset_bundle.h"
+#include "platform/ui/services/image_cache.h"
 #include "platform/ui/widgets/basic.h"
+#include "platform/ui/widgets/image.h"
 #include "platform/ui/widgets/offscreen_view.h"
 #include "test/support/fake_async.h"
 #include "test/support/fake_util_sources.h"
@@ -113,6 +115,17 @@ TEST(WidgetCapture, PngHasTheLogicalSizeTimesThePixelRatio) {
   bytes = fa.run(convertWidgetIntoBytes(twoColours(), true, rt::Duration::zero(), std::nullopt));
   EXPECT_EQ(decode(bytes).width(), 375);
   EXPECT_EQ(decode(bytes).height(), 812);
+}
+
+TEST(WidgetCapture, WaitsForAnImageStillDecoding) {
+  rt::testing::FakeAsync fa;
+  ui::imageCache().clear();
+  auto png = ui::Image::filled(6, 6, Color(0xFF00FF00)).encodePng();
+  WidgetCapture capture = fa.run(convertWidgetIntoCapture(ui::ImageWidget::memory(png, {.width = 4, .height = 4}), true,
+                                                          rt::Duration::zero(), Size(4, 4)));
+  EXPECT_TRUE(capture.isComplete);
+  EXPECT_EQ(decode(capture.png).pixelAt(2, 2), Color(0xFF00FF00)) << "drawn after the decode";
+  ui::imageCache().clear();
 }
 
 TEST(WidgetCapture, WaitsForLoadsThenTheDelay) {

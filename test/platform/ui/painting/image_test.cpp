@@ -2,9 +2,7 @@
 #include "platform/ui/painting/image.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "test/platform/ui/painting/pixel_probe.h"
@@ -13,31 +11,7 @@ namespace ui {
 namespace {
 
 std::vector<uint8_t> encodeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = w;
-  cinfo.image_height = h;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(w) * 3);
-  for (int x = 0; x < w; ++x) row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::vector<uint8_t> bytes(out, out + size);
-  jpeg_destroy_compress(&cinfo);
-  free(out);
-  return bytes;
+  return Image::filled(w, h, Color::fromARGB(255, r, g, b)).encodeJpeg(95);
 }
 
 TEST(Image, PngRoundTripKeepsStraightAlpha) {
@@ -57,6 +31,50 @@ TEST(Image, JpegDecodes) {
   EXPECT_EQ(img.width(), 16);
   EXPECT_EQ(img.height(), 8);
   EXPECT_TRUE(testing::pixelNear(img, 5, 5, Color::fromARGB(255, 200, 100, 50), 3));
+}
+
+TEST(Image, DecodesScaledDownToADecodeSizeKeepingTheAspectRatio) {
+  // Left half red, right half blue, so a scaled image can be checked for where its colours went.
+  auto halves = [](int w, int h) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+        bool left = x < w / 2;
+        p[0] = left ? 255 : 0, p[1] = 0, p[2] = left ? 0 : 255, p[3] = 255;
+      }
+    }
+    return Image::fromRgba(w, h, rgba);
+  };
+  const Image large = halves(400, 300);
+  const std::vector<uint8_t> png = large.encodePng(), jpeg = large.encodeJpeg(95);
+  const std::vector<uint8_t> smallJpeg = halves(16, 8).encodeJpeg(95);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* bytes;
+    DecodeSize size;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"png full", &png, {}, 400, 300},
+      {"png width", &png, {.width = 100}, 100, 75},
+      {"png height", &png, {.height = 60}, 80, 60},
+      {"png both, width binds", &png, {.width = 100, .height = 100}, 100, 75},
+      {"png both, height binds", &png, {.width = 300, .height = 30}, 40, 30},
+      {"png never upscaled", &png, {.width = 1000}, 400, 300},
+      {"jpeg width, exact codec scale", &jpeg, {.width = 100}, 100, 75},
+      {"jpeg width, codec scale then smooth", &jpeg, {.width = 90}, 90, 68},
+      {"jpeg height", &jpeg, {.height = 150}, 200, 150},
+      {"jpeg full", &jpeg, {}, 400, 300},
+      {"small jpeg never upscaled", &smallJpeg, {.width = 100}, 16, 8},
+  };
+  for (const auto& c : cases) {
+    Image img = Image::decode(*c.bytes, c.size);
+    EXPECT_EQ(img.width(), c.width) << c.name;
+    EXPECT_EQ(img.height(), c.height) << c.name;
+    EXPECT_TRUE(testing::pixelNear(img, img.width() / 4, img.height() / 2, Color(0xFFFF0000), 8)) << c.name;
+    EXPECT_TRUE(testing::pixelNear(img, img.width() * 3 / 4, img.height() / 2, Color(0xFF0000FF), 8)) << c.name;
+  }
 }
 
 TEST(Image, BadBytesGiveAClearError) {
