@@ -47,6 +47,14 @@ void PointerRouter::route(const PointerEvent& event) {
   }
 }
 
+bool PointerSignalResolver::resolve(const PointerEvent& event) {
+  auto offers = std::move(_offers);
+  _offers.clear();
+  for (auto& offer : offers)
+    if (offer && offer(event)) return true;
+  return false;
+}
+
 namespace {
 thread_local GestureBinding* tCurrent = nullptr;
 }
@@ -65,7 +73,7 @@ HitTestResult GestureBinding::hitTest(Offset position) {
 
 void GestureBinding::handlePointerEvent(const PointerEvent& event) {
   HitTestResult result;
-  if (event.type == PointerEventType::down || event.type == PointerEventType::hover) {
+  if (event.type == PointerEventType::down || event.type == PointerEventType::hover || event.isScroll()) {
     result = hitTest(event.position);
     if (event.type == PointerEventType::down) _hitTests[event.pointer] = result;
   } else {
@@ -87,7 +95,14 @@ void GestureBinding::dispatch(const PointerEvent& event, const HitTestResult& re
       if (!error) error = std::current_exception();
     }
   }
-  if (event.type != PointerEventType::hover) {
+  if (event.isScroll()) {
+    // A signal belongs to no gesture: no recognizer and no arena sees it.
+    try {
+      _signals.resolve(event);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  } else if (event.type != PointerEventType::hover) {
     try {
       _router.route(event);
     } catch (...) {

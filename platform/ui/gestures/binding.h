@@ -1,5 +1,6 @@
 // Where pointer events enter the toolkit: hit test at pointer down, deliver every event of that pointer to the
 // same path (innermost first), then to the recognizers routed for the pointer, then close or sweep its arena.
+// A pointer signal (a scroll) is hit-tested where it happens and goes to one taker only: see PointerSignalResolver.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,21 @@ class PointerRouter {
   uint64_t _next = 1;
 };
 
+// Who takes a pointer signal. Targets on its hit-test path offer to while the path sees it, innermost first;
+// then the offers are asked in that order and the first that takes it ends the search, so an inner scrollable
+// at its end leaves the signal to an outer one.
+class PointerSignalResolver {
+ public:
+  // True when it took the signal.
+  using Handler = std::function<bool(const PointerEvent&)>;
+  void offer(Handler handler) { _offers.push_back(std::move(handler)); }
+  // Asks the offers in order until one takes the event, then forgets them all. True when one took it.
+  bool resolve(const PointerEvent& event);
+
+ private:
+  std::vector<Handler> _offers;
+};
+
 class GestureBinding {
  public:
   GestureBinding();
@@ -45,6 +61,7 @@ class GestureBinding {
 
   PointerRouter& pointerRouter() { return _router; }
   GestureArenaManager& gestureArena() { return _arena; }
+  PointerSignalResolver& pointerSignalResolver() { return _signals; }
 
  private:
   void dispatch(const PointerEvent& event, const HitTestResult& result);
@@ -52,6 +69,7 @@ class GestureBinding {
   GestureBinding* _previous = nullptr;
   PointerRouter _router;
   GestureArenaManager _arena;
+  PointerSignalResolver _signals;
   std::map<int, HitTestResult> _hitTests;
 };
 

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/foundation/utf16.h"
 #include "platform/ui/painting/cairo_canvas.h"
+#include "platform/ui/services/text_input.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/scroll_view.h"
 
@@ -149,12 +151,33 @@ int WidgetTester::pumpAndSettle(rt::Duration step, rt::Duration timeout) {
 
 void WidgetTester::sendEvent(PointerEvent event) {
   event.timeStamp = now();
-  try {
-    _binding->handlePointerEvent(event);
-  } catch (...) {
-    _errors->push_back(std::current_exception());
-  }
-  _loop->flushMicrotasks();
+  deliver([&] { _binding->handlePointerEvent(event); });
+}
+
+void WidgetTester::scrollWheelAt(Offset position, Offset delta) {
+  PointerEvent e;
+  e.type = PointerEventType::scroll;
+  e.kind = PointerDeviceKind::mouse;
+  e.pointer = 0;
+  e.buttons = 0;
+  e.position = position;
+  e.scrollDelta = delta;
+  sendEvent(e);
+}
+
+void WidgetTester::scrollWheel(const Finder& finder, Offset delta) { scrollWheelAt(reachableCenter(finder, "scroll"), delta); }
+
+bool WidgetTester::sendKeyEvent(const std::string& logicalKey, KeyModifiers modifiers) {
+  bool handled = false;
+  KeyEvent e{.type = KeyEventType::down, .logicalKey = logicalKey, .modifiers = modifiers};
+  deliver([&] { handled = _binding->handleKeyEvent(e); });
+  e.type = KeyEventType::up;
+  deliver([&] { _binding->handleKeyEvent(e); });
+  return handled;
+}
+
+void WidgetTester::commitText(const std::string& text) {
+  deliver([&] { textInputService().commitText(foundation::toUtf16(text)); });
 }
 
 TestGesture WidgetTester::startGesture(Offset position) {

@@ -118,7 +118,16 @@ class WidgetTester {
   void semanticsTap(const Finder& finder) { semanticsAction(finder, SemanticsAction::tap); }
   void semanticsLongPress(const Finder& finder) { semanticsAction(finder, SemanticsAction::longPress); }
   void semanticsAction(const Finder& finder, SemanticsAction action);
+  // A mouse wheel or trackpad scroll signal of `delta` (positive dy: further down) at the found element's
+  // centre (hit-checked like tap); the innermost scrollable there that can move takes it. Pump to see it.
+  void scrollWheel(const Finder& finder, Offset delta);
+  void scrollWheelAt(Offset position, Offset delta);
   void sendEvent(PointerEvent event);
+  // A key pressed and released (down, then up) through the binding, as the window sends it: the keyboard's
+  // handlers first, then system back for Escape or Alt+Left. True when the key down was handled.
+  bool sendKeyEvent(const std::string& logicalKey, KeyModifiers modifiers = {});
+  // Text an input method commits (UTF-8), through the text-input service: its client, if any, takes it.
+  void commitText(const std::string& text);
   // System back (the phone's back gesture): the app's navigator pops its top route unless a pop guard refuses.
   // True when handled (popped or refused), false when it would leave the app. Pump to see the exit.
   bool pageBack();
@@ -173,6 +182,16 @@ class WidgetTester {
 
  private:
   void drawFrame();
+  // Runs `f` as the framework would an input handler: what it throws is reported, then microtasks run.
+  template <class F>
+  void deliver(F&& f) {
+    try {
+      f();
+    } catch (...) {
+      _errors->push_back(std::current_exception());
+    }
+    _loop->flushMicrotasks();
+  }
   // The found element's centre, once a pointer there is known to reach it.
   Offset reachableCenter(const Finder& finder, const char* action) const;
 

@@ -103,6 +103,25 @@ void ScrollPosition::jumpTo(double value) {
   if (_hasContent) goBallistic(0.0);
 }
 
+bool ScrollPosition::canPointerScroll(double delta) const {
+  if (!_hasContent || delta == 0.0 || !_physics->shouldAcceptUserOffset(metrics())) return false;
+  return delta > 0 ? _pixels < _max : _pixels > _min;
+}
+
+bool ScrollPosition::pointerScroll(double delta) {
+  if (!canPointerScroll(delta)) return false;
+  goIdle();
+  double old = _pixels;
+  send(ScrollStartNotification(metrics(), std::nullopt));
+  updateUserDirection(delta > 0 ? ScrollDirection::forward : ScrollDirection::reverse);
+  _pixels = std::clamp(_pixels + delta, _min, _max);
+  notifyListeners();
+  send(ScrollUpdateNotification(metrics(), _pixels - old, false));
+  updateUserDirection(ScrollDirection::idle);
+  send(ScrollEndNotification(metrics()));
+  return true;
+}
+
 rt::Future<void> ScrollPosition::animateTo(double to, rt::Duration duration, CurveRef curve) {
   if (std::abs(to - _pixels) < _physics->tolerance().distance || duration.inMicroseconds() <= 0) {
     jumpTo(to);

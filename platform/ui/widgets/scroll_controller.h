@@ -50,6 +50,14 @@ class ScrollPosition : public ChangeNotifier {
   // Changes the offset without notifying anyone (a viewport correcting during layout).
   void correctPixels(double value) { _pixels = value; }
 
+  // ---- a wheel or trackpad signal, from the scrollable ----
+  // Whether a signal of `delta` (scroll offset terms) would move it: content is laid out, the physics lets the
+  // user scroll, and it is not already at its end in that direction.
+  bool canPointerScroll(double delta) const;
+  // Moves by `delta` at once, clamped to the extents (a wheel neither overscrolls nor flings); stops a running
+  // ballistic or animation first. False, moving nothing, when canPointerScroll is false.
+  bool pointerScroll(double delta);
+
   // ---- a user drag, from the scrollable ----
   void dragStart(const DragStartDetails& details);
   // `delta` in scroll offset terms (positive moves to larger offsets).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/gestures/binding.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/gesture_detector.h"
 
@@ -25,6 +26,32 @@ RenderViewportBase* findViewportAbove(RenderObject* target) {
     if (auto* v = dynamic_cast<RenderViewportBase*>(r)) return v;
   return nullptr;
 }
+
+// Offers the scrollable's position every scroll signal that lands on it; the resolver decides who takes it.
+class RenderScrollSignalListener final : public RenderProxyBoxWithHitTestBehavior {
+ public:
+  RenderScrollSignalListener() : RenderProxyBoxWithHitTestBehavior(HitTestBehavior::opaque) {}
+  PointerSignalResolver::Handler onSignal;
+  void handleEvent(const PointerEvent& event, const HitTestEntry&) override {
+    if (!event.isScroll() || !onSignal) return;
+    if (auto* gestures = GestureBinding::instance()) gestures->pointerSignalResolver().offer(onSignal);
+  }
+};
+
+class ScrollSignalListener final : public SingleChildRenderObjectWidget {
+ public:
+  ScrollSignalListener(PointerSignalResolver::Handler onSignal, WidgetRef child)
+      : SingleChildRenderObjectWidget({}, std::move(child)), onSignal(std::move(onSignal)) {}
+  PointerSignalResolver::Handler onSignal;
+  std::unique_ptr<RenderObject> createRenderObject(BuildContext& context) const override {
+    auto r = std::make_unique<RenderScrollSignalListener>();
+    updateRenderObject(context, *r);
+    return r;
+  }
+  void updateRenderObject(BuildContext&, RenderObject& renderObject) const override {
+    static_cast<RenderScrollSignalListener&>(renderObject).onSignal = onSignal;
+  }
+};
 
 }  // namespace
 
@@ -88,6 +115,12 @@ WidgetRef ScrollableState::build(BuildContext& context) {
   auto onUpdate = [p, sign](const DragUpdateDetails& d) { p->dragUpdate(sign * d.primaryDelta.value_or(0.0)); };
   auto onEnd = [p, sign](const DragEndDetails& d) { p->dragEnd(sign * d.primaryVelocity.value_or(0.0)); };
   auto onCancel = [p] { p->dragCancel(); };
+  // A wheel turned towards the user (positive dy) shows what lies further down, whichever way offsets grow.
+  double wheelSign = widget().args.reverse ? -1.0 : 1.0;
+  auto onSignal = [p, alive = p->lifetime(), vertical, wheelSign](const PointerEvent& e) {
+    if (alive.expired()) return false;
+    return p->pointerScroll(wheelSign * (vertical ? e.scrollDelta.dy : e.scrollDelta.dx));
+  };
   WidgetRef viewport = widget().args.viewportBuilder(context, *p);
   GestureDetector::Args g{.dragStartBehavior = DragStartBehavior::down, .behavior = HitTestBehavior::opaque, .child = viewport};
   if (vertical) {
@@ -103,7 +136,7 @@ WidgetRef ScrollableState::build(BuildContext& context) {
     g.onHorizontalDragEnd = onEnd;
     g.onHorizontalDragCancel = onCancel;
   }
-  return GestureDetector(std::move(g));
+  return std::make_shared<ScrollSignalListener>(std::move(onSignal), GestureDetector(std::move(g)));
 }
 
 // ---- viewports ----
