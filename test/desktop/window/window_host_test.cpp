@@ -167,6 +167,11 @@ TEST_F(WindowHostTest, ResizingChangesTheSizeAndTellsTheShortestSideOncePerChang
   EXPECT_EQ(told, std::vector<double>{812});
   send(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 750, 1624));
   EXPECT_EQ(told, (std::vector<double>{812, 375}));
+  send(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 2000, 1700));
+  // The host's answer follows the window.
+  auto reply = fa.run(messenger->send(host::hostApiChannelName(direra::host_api::kDeviceScreen, "getDeviceShortestSide"), std::nullopt));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(host::decodeMessage(*reply), host::EncodableValue(host::EncodableList{850.0}));
 }
 
 TEST_F(WindowHostTest, FocusMinimisingAndClosingAreLifecycleStates) {
