@@ -13,6 +13,7 @@
 #include "platform/ui/widgets/image.h"
 #include "platform/ui/widgets/offscreen_view.h"
 #include "test/support/fake_async.h"
+#include "test/platform/ui/gated_bundle.h"
 #include "test/platform/ui/painting/pixel_probe.h"
 
 namespace ui {
@@ -168,12 +169,17 @@ TEST_F(ImageWidgetTest, SwitchingSourceKeepsTheOldImageOnlyWithGaplessPlayback) 
     pumpLoaded(tester, ImageWidget::memory(red, {.gaplessPlayback = gapless}));
     Image first = shown();
     ASSERT_EQ(first.pixelAt(0, 0), Color(0xFFFF0000));
-    tester.pumpWidget(ImageWidget::memory(blue, {.gaplessPlayback = gapless}));
+    // The blue one is held at the bundle, so the frames below are drawn while it loads.
+    auto gated = std::make_shared<testing::GatedBundle>();
+    gated->put("blue.png", blue);
+    setRootBundle(gated);
+    tester.pumpWidget(ImageWidget::asset("blue.png", {.gaplessPlayback = gapless}));
     tester.pump();
     if (gapless) EXPECT_TRUE(shown() == first) << "the old image stays until the new one is ready";
     else EXPECT_TRUE(shown().isNull()) << "an empty box meanwhile";
     // Switched again before the blue one arrived: the late blue load must not show over the green one.
     tester.pumpWidget(ImageWidget::memory(green, {.gaplessPlayback = gapless}));
+    gated->open();
     finishImageLoads(tester);
     EXPECT_EQ(shown().pixelAt(0, 0), Color(0xFF00FF00)) << "gapless " << gapless;
   }

@@ -13,6 +13,7 @@
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/offscreen_view.h"
 #include "platform/ui/widgets/svg_image.h"
+#include "test/platform/ui/gated_bundle.h"
 #include "test/platform/ui/golden_path.h"
 #include "test/platform/ui/painting/pixel_probe.h"
 
@@ -39,26 +40,6 @@ const Color kRed(0xFFFF0000), kBlue(0xFF0000FF), kClear(0x00000000);
 bool drawsNothing(const WidgetTester& tester) {
   return tester.displayList().opsNamed("drawPicture").empty() && tester.displayList().opsNamed("drawImageRect").empty();
 }
-
-// Holds every read until the test opens it, so a test sees the frames drawn while an asset loads.
-class GatedBundle : public MemoryAssetBundle {
- public:
-  std::optional<AssetBytes> load(const std::string& key) const override {
-    std::unique_lock lock(_mutex);
-    _opened.wait(lock, [this] { return _open; });
-    return MemoryAssetBundle::load(key);
-  }
-  void open() {
-    std::lock_guard lock(_mutex);
-    _open = true;
-    _opened.notify_all();
-  }
-
- private:
-  mutable std::mutex _mutex;
-  mutable std::condition_variable _opened;
-  bool _open = false;
-};
 
 // A bundle and a reporter of its own, and an empty picture cache, for each test.
 struct SvgImageTest : ::testing::Test {
@@ -239,7 +220,7 @@ TEST_F(SvgImageTest, AnAssetShowsAnEmptyBoxOfItsEffectiveSizeUntilItHasLoaded) {
   };
   for (const Case& c : cases) {
     SvgPictureCache::instance().clear();
-    auto gated = std::make_shared<GatedBundle>();
+    auto gated = std::make_shared<testing::GatedBundle>();
     gated->put("icons/wide.svg", bytesOf(kWide));
     setRootBundle(gated);
     WidgetTester tester;
