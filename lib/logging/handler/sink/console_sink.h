@@ -22,7 +22,7 @@ class ConsoleSink final : public EncodingSink {
   // Flushes standard output; a failure is ignored.
   void flush() const override;
   std::string_view typeName() const override { return "ConsoleSink"; }
-  bool equals(const LogSink& other) const override;
+  bool equals(const LogConfigValue& other) const override;
   size_t hash() const override;
 
  private:

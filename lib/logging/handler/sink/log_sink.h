@@ -3,10 +3,9 @@
 // encoding sink keeps lives beside it, locked.
 #pragma once
 
-#include <cstddef>
 #include <memory>
-#include <string_view>
 
+#include "lib/logging/core/config_value.h"
 #include "lib/logging/core/log_level.h"
 
 namespace direra::vexa {
@@ -14,20 +13,13 @@ namespace direra::vexa {
 class LogDocument;
 class LogPipelineFactory;
 
-class LogSink {
+class LogSink : public LogConfigValue {
  public:
-  virtual ~LogSink() = default;
   // Writes one entry's document; returns when done. Failures are thrown.
   virtual void output(const LogDocument& document, LogLevel level, LogPipelineFactory& factory) const = 0;
   virtual void flush() const {}
   // Flushes first where that matters; the sink can be used again afterwards, starting afresh.
   virtual void dispose() const {}
-
-  // The runtime type's name, as failure reports show it.
-  virtual std::string_view typeName() const = 0;
-  // Configuration values compare by configuration; the default is identity.
-  virtual bool equals(const LogSink& other) const { return this == &other; }
-  virtual size_t hash() const { return std::hash<const void*>{}(this); }
 };
 
 using LogSinkPtr = std::shared_ptr<const LogSink>;

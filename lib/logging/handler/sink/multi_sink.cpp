@@ -71,7 +71,7 @@ void MultiSink::dispose() const {
       _sinks, [](const LogSink& sink) { sink.dispose(); }, false, false);
 }
 
-bool MultiSink::equals(const LogSink& other) const {
+bool MultiSink::equals(const LogConfigValue& other) const {
   const auto* multi = dynamic_cast<const MultiSink*>(&other);
   if (!multi || multi->_sinks.size() != _sinks.size()) return false;
   for (size_t i = 0; i < _sinks.size(); ++i) {

@@ -20,7 +20,7 @@ class MultiSink final : public LogSink {
   void flush() const override;
   void dispose() const override;
   std::string_view typeName() const override { return "MultiSink"; }
-  bool equals(const LogSink& other) const override;
+  bool equals(const LogConfigValue& other) const override;
   size_t hash() const override;
 
  private:

@@ -17,7 +17,7 @@ class PrintSink final : public EncodingSink {
 
   std::optional<int> encodingWidth() const override { return 80; }
   std::string_view typeName() const override { return "PrintSink"; }
-  bool equals(const LogSink& other) const override;
+  bool equals(const LogConfigValue& other) const override;
   size_t hash() const override;
 };
 
