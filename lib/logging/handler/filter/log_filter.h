@@ -10,19 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/logging/core/config_value.h"
 #include "lib/logging/core/log_level.h"
 #include "lib/logging/logger/log_entry.h"
 
 namespace direra::vexa {
 
-class LogFilter {
+class LogFilter : public LogConfigValue {
  public:
-  virtual ~LogFilter() = default;
   virtual bool shouldLog(const LogEntry& entry) const = 0;
-  // Equal when of the same class with equal fields.
-  virtual bool equals(const LogFilter& other) const = 0;
-  virtual size_t hash() const = 0;
-  virtual std::string_view typeName() const = 0;
 };
 
 using LogFilterPtr = std::shared_ptr<const LogFilter>;
@@ -34,7 +30,7 @@ class LevelFilter final : public LogFilter {
   LogLevel minimum() const { return _minimum; }
 
   bool shouldLog(const LogEntry& entry) const override { return position(entry.level) >= position(_minimum); }
-  bool equals(const LogFilter& other) const override;
+  bool equals(const LogConfigValue& other) const override;
   size_t hash() const override;
   std::string_view typeName() const override { return "LevelFilter"; }
 
@@ -54,7 +50,7 @@ class ContextFilter final : public LogFilter {
   bool exclude() const { return _exclude; }
 
   bool shouldLog(const LogEntry& entry) const override;
-  bool equals(const LogFilter& other) const override;
+  bool equals(const LogConfigValue& other) const override;
   size_t hash() const override;
   std::string_view typeName() const override { return "ContextFilter"; }
 

@@ -73,7 +73,7 @@ bool RegexFilter::matches(std::string_view text) const {
   return result >= 0;
 }
 
-bool RegexFilter::equals(const LogFilter& other) const {
+bool RegexFilter::equals(const LogConfigValue& other) const {
   auto* same = dynamic_cast<const RegexFilter*>(&other);
   return same && same->_pattern == _pattern && same->_invert == _invert && same->options() == options();
 }

@@ -34,7 +34,7 @@ class RegexFilter final : public LogFilter {
 
   bool matches(std::string_view text) const;
   bool shouldLog(const LogEntry& entry) const override { return matches(entry.message) != _invert; }
-  bool equals(const LogFilter& other) const override;
+  bool equals(const LogConfigValue& other) const override;
   size_t hash() const override;
   std::string_view typeName() const override { return "RegexFilter"; }
 
