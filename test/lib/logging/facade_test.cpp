@@ -200,7 +200,7 @@ TEST(LoggerFacade, SetsTheEngineUpWithTheConsoleAndNoOrigins) {
   EXPECT_FALSE(vexa::LoggerCache::includeOrigin("app.legacy.anything"));
   const auto handler = Logger::consoleHandler();
   ASSERT_NE(handler, nullptr);
-  EXPECT_EQ(handler->typeName(), "SimpleConsoleHandler");
+  EXPECT_EQ(handler->typeName(), "Handler");
 }
 
 }  // namespace

@@ -5,18 +5,22 @@
 #include <memory>
 #include <string_view>
 
+#include <typeinfo>
+
+#include "lib/logging/core/config_value.h"
 #include "lib/logging/handler/handler.h"
 
 namespace direra::vexa {
 
-class LogEngine {
+class LogEngine : public LogConfigValue {
  public:
-  virtual ~LogEngine() = default;
   // Returns when the sink is done with the record (or it was dropped); failures of any stage are thrown.
   virtual void execute(const LogEntry& entry, const LogFormatter& formatter,
                        const std::shared_ptr<const LogDecoratorList>& decorators, const LogSink& sink) const = 0;
-  // The registry name configurations use ("StandardEngine", "ArenaEngine", "NativeEngine").
-  virtual std::string_view typeName() const = 0;
+  // Engines hold no configuration: two of one class are equal. Their type name is the registry name that
+  // configurations use ("StandardEngine", "ArenaEngine", "NativeEngine").
+  bool equals(const LogConfigValue& other) const override { return typeid(other) == typeid(*this); }
+  size_t hash() const override { return typeid(*this).hash_code(); }
 };
 
 using LogEnginePtr = std::shared_ptr<const LogEngine>;

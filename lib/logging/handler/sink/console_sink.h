@@ -12,7 +12,8 @@ class ConsoleSink final : public EncodingSink {
     std::optional<int> lineLength;
     bool allowSgr = false;  // keep escape sequences already in the texts
   };
-  explicit ConsoleSink(Args args = {});
+  ConsoleSink();
+  explicit ConsoleSink(Args args);
 
   static void staticWrite(Bytes bytes);
 
