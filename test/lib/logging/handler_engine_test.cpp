@@ -2,14 +2,19 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "lib/logging/core/log_theme.h"
+#include "lib/logging/handler/decorator/log_decorator.h"
 #include "lib/logging/handler/document/log_document.h"
+#include "lib/logging/handler/encoder/auto_encoder.h"
 #include "lib/logging/handler/encoder/encoder.h"
 #include "lib/logging/handler/engine/arena.h"
 #include "lib/logging/handler/engine/log_engine.h"
 #include "lib/logging/handler/filter/log_filter.h"
 #include "lib/logging/handler/formatter/log_formatter.h"
 #include "lib/logging/handler/handler.h"
+#include "lib/logging/handler/layout/text_width.h"
 #include "lib/logging/handler/sink/console_sink.h"
 #include "lib/logging/handler/sink/encoding_sink.h"
 #include "test/support/fake_standard_output.h"
@@ -122,6 +127,105 @@ TEST(NativeEngine, RendersAConsoleSinkAtItsLineLengthElseAt80WithoutATerminal) {
   EXPECT_EQ(printed.lines()[0], word + " y");                    // fits in 100
   EXPECT_EQ(printed.lines()[1], std::string(80, 'x') + "\n" + std::string(10, 'x') + " y");  // cut at 80
   EXPECT_TRUE(stdout_->writes().empty());
+}
+
+// The direct path must show what the layout shows for the app's own console shapes: the same bytes without
+// styles; with styles the escapes may differ where the renderer is allowed to (unstyled gutters end a style).
+TEST(NativeEngine, DirectRenderingMatchesTheStandardEngine) {
+  struct Case {
+    std::string name;
+    LogDecoratorList decorators;
+    bool ansi;
+  };
+  const Case cases[] = {
+      {"plain", {}, false},
+      {"styled", {std::make_shared<StyleDecorator>(LegacyDarkTheme::instance())}, true},
+      {"boxed", {std::make_shared<BoxDecorator>(BoxBorderStyle::rounded)}, false},
+      {"boxed and styled",
+       {std::make_shared<BoxDecorator>(BoxBorderStyle::rounded), std::make_shared<StyleDecorator>()},
+       true},
+  };
+  LogEntry entry = entryAt(LogLevel::error, "a message long enough to wrap once at sixty columns, and some more");
+  entry.timestamp = "12:00:00.000";
+  entry.origin = "Origin.method";
+  entry.error = std::make_exception_ptr(std::runtime_error("bad"));
+  for (const Case& c : cases) {
+    testing::ScopedFakeStandardOutput output({.terminal = true, .columns = 60, .ansi = c.ansi});
+    std::vector<std::string> writes;
+    const EncodingSink sink(std::make_shared<AutoConsoleEncoder>(),
+                            [&](EncodingSink::Bytes bytes) { writes.emplace_back(bytes.begin(), bytes.end()); }, 60);
+    const auto decorators = std::make_shared<const LogDecoratorList>(c.decorators);
+    StandardEngine().execute(entry, *StructuredFormatter::instance(), decorators, sink);
+    NativeEngine engine;
+    engine.execute(entry, *StructuredFormatter::instance(), decorators, sink);
+    ASSERT_EQ(writes.size(), 2u) << c.name;
+    if (c.ansi) {
+      EXPECT_NE(writes[0].find("\x1B["), std::string::npos) << c.name;
+      EXPECT_EQ(stripSgr(writes[1]), stripSgr(writes[0])) << c.name;
+    } else {
+      EXPECT_EQ(writes[1], writes[0]) << c.name;
+    }
+    EXPECT_FALSE(engine.hasWarned());
+  }
+}
+
+// Counts the documents that reach it; otherwise a console encoding sink that records its writes.
+class CountingConsoleSink final : public EncodingSink {
+ public:
+  explicit CountingConsoleSink(std::vector<std::string>& writes)
+      : EncodingSink(std::make_shared<AutoConsoleEncoder>(),
+                     [&writes](Bytes bytes) { writes.emplace_back(bytes.begin(), bytes.end()); }) {}
+  void output(const LogDocument& document, LogLevel level, LogPipelineFactory& factory) const override {
+    ++outputs;
+    EncodingSink::output(document, level, factory);
+  }
+  mutable int outputs = 0;
+};
+
+class SilentFormatter final : public LogFormatter {
+ public:
+  void format(const LogEntry&, LogDocument&, LogPipelineFactory&) const override {}
+  std::string_view typeName() const override { return "SilentFormatter"; }
+};
+
+TEST(Engines, AFormatterThatAddsNothingReachesNoSinkAndWritesNothing) {
+  testing::ScopedFakeStandardOutput output;
+  const LogEnginePtr engines[] = {std::make_shared<StandardEngine>(), std::make_shared<ArenaEngine>(),
+                                  std::make_shared<NativeEngine>()};
+  for (const LogEnginePtr& engine : engines) {
+    std::vector<std::string> writes;
+    const CountingConsoleSink sink(writes);
+    engine->execute(entryAt(LogLevel::info), SilentFormatter(), nullptr, sink);
+    EXPECT_EQ(sink.outputs, 0) << engine->typeName();
+    EXPECT_TRUE(writes.empty()) << engine->typeName();
+  }
+}
+
+// Each thread formats in its own arena; one console sink serves them all, and every write is one whole record.
+TEST(Engines, ThreadsSharingAHandlerWriteWholeRecords) {
+  testing::ScopedFakeStandardOutput output({.terminal = true, .columns = 80});
+  for (const LogEnginePtr& engine : {LogEnginePtr(std::make_shared<ArenaEngine>()),
+                                     LogEnginePtr(std::make_shared<NativeEngine>())}) {
+    Handler handler({.formatter = StructuredFormatter::instance(),
+                     .sink = std::make_shared<ConsoleSink>(),
+                     .engine = engine,
+                     .decorators = std::make_shared<const LogDecoratorList>(
+                         LogDecoratorList{std::make_shared<BoxDecorator>()})});
+    const size_t before = output->writes().size();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&handler, t] {
+        for (int i = 0; i < 50; ++i) handler.log(entryAt(LogLevel::info, "thread " + std::to_string(t)));
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::vector<std::string> writes = output->writes();
+    ASSERT_EQ(writes.size() - before, 200u) << engine->typeName();
+    for (size_t i = before; i < writes.size(); ++i) {
+      ASSERT_TRUE(writes[i].starts_with("╭")) << writes[i];
+      ASSERT_TRUE(writes[i].ends_with("╯\n")) << writes[i];
+    }
+  }
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include "lib/logging/handler/encoder/encoder.h"
 #include "lib/logging/handler/engine/arena.h"
 #include "lib/logging/handler/engine/pipeline_factory.h"
+#include "lib/logging/handler/sink/console_sink.h"
 #include "lib/logging/handler/sink/encoding_sink.h"
 #include "lib/logging/handler/sink/multi_sink.h"
+#include "lib/logging/handler/sink/print_sink.h"
 #include "lib/logging/logger/logger.h"
+#include "platform/runtime/date_time.h"
+#include "test/support/fake_standard_output.h"
 #include "test/support/log_capture.h"
 
 namespace direra::vexa {
@@ -181,6 +185,66 @@ TEST(MultiSink, ComparesItsChildrenByValue) {
   EXPECT_TRUE(MultiSink({a, b}).equals(MultiSink({a, b})));
   EXPECT_FALSE(MultiSink({a, b}).equals(MultiSink({b, a})));
   EXPECT_FALSE(MultiSink({a}).equals(*a));
+}
+
+EncodingSink::Bytes bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(PrintSink, DropsOneTrailingLineFeedAndRefusesMalformedUtf8) {
+  test_support::PrintCapture printed;
+  PrintSink::staticWrite(bytesOf("one\n"));
+  PrintSink::staticWrite(bytesOf("two\n\n"));
+  PrintSink::staticWrite(bytesOf("a\nb"));
+  EXPECT_EQ(printed.lines(), (std::vector<std::string>{"one", "two\n", "a\nb"}));
+  EXPECT_THROW(PrintSink::staticWrite(bytesOf("\xC3(")), rt::FormatException);
+  EXPECT_EQ(printed.lines().size(), 3u);
+}
+
+TEST(PrintSink, EveryPrintSinkIsEqualAndEncodesAt80) {
+  EXPECT_TRUE(PrintSink().equals(*PrintSink::instance()));
+  EXPECT_EQ(PrintSink().hash(), PrintSink::instance()->hash());
+  EXPECT_FALSE(PrintSink().equals(ConsoleSink()));
+  EXPECT_EQ(PrintSink::instance()->encodingWidth(), 80);
+}
+
+TEST(ConsoleSink, WritesRawBytesToATerminalElseThroughTheLinePrinter) {
+  testing::ScopedFakeStandardOutput output({.terminal = true, .columns = 120});
+  test_support::PrintCapture printed;
+  ConsoleSink::staticWrite(bytesOf("\x1B[31mred\x1B[0m\n"));
+  EXPECT_EQ(output->writes(), std::vector<std::string>{"\x1B[31mred\x1B[0m\n"});
+  output->setFacts({.terminal = false});
+  ConsoleSink::staticWrite(bytesOf("plain\n"));
+  EXPECT_EQ(output->writes().size(), 1u);
+  EXPECT_EQ(printed.lines(), std::vector<std::string>{"plain"});
+}
+
+TEST(ConsoleSink, WidthIsTheLineLengthElseTheTerminalsColumnsElse80) {
+  struct Case {
+    testing::StandardOutputFacts facts;
+    std::optional<int> lineLength;
+    int width;
+  };
+  const Case cases[] = {
+      {{.terminal = true, .columns = 120}, 100, 100},
+      {{.terminal = true, .columns = 120}, std::nullopt, 120},
+      {{.terminal = true}, std::nullopt, 80},  // a terminal that reports no size
+      {{.terminal = false}, std::nullopt, 80},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedFakeStandardOutput output(c.facts);
+    EXPECT_EQ(ConsoleSink({.lineLength = c.lineLength}).encodingWidth(), c.width);
+  }
+}
+
+TEST(ConsoleSink, ComparesByLineLengthAndEscapesAndFlushesStandardOutput) {
+  testing::ScopedFakeStandardOutput output;
+  EXPECT_TRUE(ConsoleSink({.lineLength = 100}).equals(ConsoleSink({.lineLength = 100})));
+  EXPECT_EQ(ConsoleSink({.lineLength = 100}).hash(), ConsoleSink({.lineLength = 100}).hash());
+  EXPECT_FALSE(ConsoleSink({.lineLength = 100}).equals(ConsoleSink()));
+  EXPECT_FALSE(ConsoleSink({.allowSgr = true}).equals(ConsoleSink()));
+  ConsoleSink().flush();
+  EXPECT_EQ(output->flushes(), 1);
 }
 
 }  // namespace
