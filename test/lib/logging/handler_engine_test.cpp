@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "lib/logging/handler/layout/text_width.h"
 #include "lib/logging/handler/sink/console_sink.h"
 #include "lib/logging/handler/sink/encoding_sink.h"
+#include "lib/logging/logger/logger.h"
 #include "test/support/fake_standard_output.h"
 #include "test/support/log_capture.h"
 
@@ -71,6 +73,20 @@ TEST(Handler, ALevelFilterDropsTheEntryBeforeTheFormatter) {
   EXPECT_EQ(formatter->calls, 0);
   EXPECT_THROW(handler.log(entryAt(LogLevel::info)), std::runtime_error);
   EXPECT_EQ(formatter->calls, 1);
+}
+
+TEST(Handler, ANameWithoutConfigurationWritesARoundedBoxToTheConsole) {
+  testing::ScopedFakeStandardOutput output({.terminal = true, .columns = 40, .ansi = true});
+  Logger::get("route_default.x").log(LogLevel::info, "hello");
+  ASSERT_EQ(output->writes().size(), 1u);
+  std::stringstream text(output->writes()[0]);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_TRUE(lines.front().starts_with("╭")) << lines.front();
+  EXPECT_TRUE(lines.back().starts_with("╰")) << lines.back();
+  for (const std::string& line : lines) EXPECT_EQ(visibleLength(line), 40) << line;
+  EXPECT_NE(output->writes()[0].find("hello"), std::string::npos);
 }
 
 TEST(Handler, ASinkFailingOnDisposeIsReportedOnceAndSwallowed) {
