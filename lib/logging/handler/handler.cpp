@@ -1,6 +1,7 @@
 #include "lib/logging/handler/handler.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 

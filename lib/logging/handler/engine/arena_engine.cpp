@@ -1,9 +1,6 @@
 #include "lib/logging/handler/engine/arena_engine_guard.h"
 
-#include "lib/logging/handler/decorator/decorator_pipeline.h"
 #include "lib/logging/handler/engine/log_engine.h"
-#include "lib/logging/handler/formatter/log_formatter.h"
-#include "lib/logging/handler/sink/log_sink.h"
 
 namespace direra::vexa {
 
@@ -11,9 +8,7 @@ void ArenaEngine::execute(const LogEntry& entry, const LogFormatter& formatter,
                           const std::shared_ptr<const LogDecoratorList>& decorators, const LogSink& sink) const {
   Arena& arena = Arena::instance();
   const ArenaDocumentLease document(arena);
-  formatter.format(entry, *document, arena);
-  if (decorators && !decorators->empty()) DecoratorPipeline::of(decorators).apply(*document, entry, arena);
-  if (!document->nodes.empty()) sink.output(*document, entry.level, arena);
+  formatDecorateOutput(entry, formatter, decorators, sink, *document, arena);
 }
 
 }  // namespace direra::vexa

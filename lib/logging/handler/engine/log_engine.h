@@ -4,7 +4,6 @@
 #include <atomic>
 #include <memory>
 #include <string_view>
-
 #include <typeinfo>
 
 #include "lib/logging/core/config_value.h"
@@ -24,6 +23,14 @@ class LogEngine : public LogConfigValue {
 };
 
 using LogEnginePtr = std::shared_ptr<const LogEngine>;
+
+class LogDocument;
+class LogPipelineFactory;
+// The steps the standard and arena engines share: format into `document`, decorate it, and hand it to the sink
+// when it holds at least one node. Everything is taken from and given to `factory`.
+void formatDecorateOutput(const LogEntry& entry, const LogFormatter& formatter,
+                          const std::shared_ptr<const LogDecoratorList>& decorators, const LogSink& sink,
+                          LogDocument& document, LogPipelineFactory& factory);
 
 // Fresh objects for every record: the simple path that is always right.
 class StandardEngine final : public LogEngine {

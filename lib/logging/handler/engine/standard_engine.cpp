@@ -12,13 +12,20 @@ const LogEnginePtr& StandardEngine::instance() {
   return *engine;
 }
 
+void formatDecorateOutput(const LogEntry& entry, const LogFormatter& formatter,
+                          const std::shared_ptr<const LogDecoratorList>& decorators, const LogSink& sink,
+                          LogDocument& document, LogPipelineFactory& factory) {
+  formatter.format(entry, document, factory);
+  if (decorators && !decorators->empty()) DecoratorPipeline::of(decorators).apply(document, entry, factory);
+  if (!document.nodes.empty()) sink.output(document, entry.level, factory);
+}
+
 void StandardEngine::execute(const LogEntry& entry, const LogFormatter& formatter,
                              const std::shared_ptr<const LogDecoratorList>& decorators, const LogSink& sink) const {
   LogPipelineFactory& factory = StandardPipelineFactory::instance();
+  // Dropped afterwards: the standard factory pools nothing.
   const std::unique_ptr<LogDocument> document = factory.checkoutDocument();
-  formatter.format(entry, *document, factory);
-  if (decorators && !decorators->empty()) DecoratorPipeline::of(decorators).apply(*document, entry, factory);
-  if (!document->nodes.empty()) sink.output(*document, entry.level, factory);
+  formatDecorateOutput(entry, formatter, decorators, sink, *document, factory);
 }
 
 }  // namespace direra::vexa
