@@ -289,6 +289,8 @@ TEST_F(BinaryIrTest, LengthsInsideTheIrAreCheckedAgainstTheBytes) {
   EXPECT_EQ(BinaryAnsiEncoder::encode(ir.data(), ir.size(), 80), "first\n");
   // So does a cut buffer, and a map whose entries claim more bytes than remain.
   EXPECT_EQ(BinaryAnsiEncoder::encode(ir.data(), 16 + 24 + 8, 80), "first\n");
+  // A buffer that ends inside a record's padding: the record renders, nothing past the end is read.
+  EXPECT_EQ(BinaryAnsiEncoder::encode(ir.data(), 16 + 21, 80), "first\n");
   auto map = header(1, 40);
   map.resize(40, 0);
   map[16] = 8;

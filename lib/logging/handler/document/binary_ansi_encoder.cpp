@@ -173,7 +173,7 @@ class Renderer {
     // Lengths inside the IR are never trusted past the bytes that are really there.
     _end = std::min<size_t>(totalLength, _available);
     size_t offset = kHeaderSize;
-    for (uint32_t processed = 0; processed < recordCount && _end - offset >= 8;) {
+    for (uint32_t processed = 0; processed < recordCount && fits(offset, 8);) {
       const auto next = record(offset, processed);
       if (!next) break;
       offset = *next;

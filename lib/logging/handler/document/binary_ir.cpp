@@ -67,29 +67,21 @@ void BinaryIRWriter::writeDocumentMetadata(const DocumentMetadata& metadata) {
   record[0] = documentMetadata;
   write32(record + 8, static_cast<uint32_t>(metadata.size()));
   ++_recordCount;
-  for (const auto& entry : metadata) {
-    const std::string value = DocumentMetadata::valueText(entry.value);
-    if (entry.key.size() > 0xFFFF) throw BinaryIRUnsupported("Metadata key too long for the binary IR");
-    uint8_t* p = allocate(8 + entry.key.size() + value.size());
-    write16(p + 2, static_cast<uint16_t>(entry.key.size()));
-    write32(p + 4, static_cast<uint32_t>(value.size()));
-    std::memcpy(p + 8, entry.key.data(), entry.key.size());
-    std::memcpy(p + 8 + entry.key.size(), value.data(), value.size());
-  }
+  for (const auto& entry : metadata) writeEntry(entry.key, DocumentMetadata::valueText(entry.value));
+}
+
+void BinaryIRWriter::writeEntry(std::string_view key, std::string_view value) {
+  if (key.size() > 0xFFFF) throw BinaryIRUnsupported("Key too long for the binary IR");
+  uint8_t* p = allocate(8 + key.size() + value.size());
+  write16(p + 2, static_cast<uint16_t>(key.size()));
+  write32(p + 4, static_cast<uint32_t>(value.size()));
+  std::memcpy(p + 8, key.data(), key.size());
+  std::memcpy(p + 8 + key.size(), value.data(), value.size());
 }
 
 void BinaryIRWriter::writeEntries(const nlohmann::ordered_json& map) {
   if (!map.is_object()) return;
-  for (auto it = map.begin(); it != map.end(); ++it) {
-    const std::string& key = it.key();
-    const std::string value = valueText(it.value());
-    if (key.size() > 0xFFFF) throw BinaryIRUnsupported("Map key too long for the binary IR");
-    uint8_t* p = allocate(8 + key.size() + value.size());
-    write16(p + 2, static_cast<uint16_t>(key.size()));
-    write32(p + 4, static_cast<uint32_t>(value.size()));
-    std::memcpy(p + 8, key.data(), key.size());
-    std::memcpy(p + 8 + key.size(), value.data(), value.size());
-  }
+  for (auto it = map.begin(); it != map.end(); ++it) writeEntry(it.key(), valueText(it.value()));
 }
 
 void BinaryIRWriter::writeText(std::string_view text, const std::optional<LogStyle>& style, int tags) {

@@ -135,6 +135,7 @@ class BinaryIRWriter {
  private:
   uint8_t* allocate(size_t size);
   void writeEntries(const nlohmann::ordered_json& map);
+  void writeEntry(std::string_view key, std::string_view value);
 
   ArenaDocument& _document;
   uint32_t _recordCount = 0;
