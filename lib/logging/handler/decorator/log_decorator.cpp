@@ -27,6 +27,20 @@ NodeList takeNodes(LogDocument& document, LogPipelineFactory& factory) {
   return taken;
 }
 
+// Wraps each top-level node in a decoration of its own, set up by `configure`.
+template <typename Configure>
+void wrapEach(LogDocument& document, LogPipelineFactory& factory, Configure configure) {
+  NodeList taken = takeNodes(document, factory);
+  for (NodePtr& node : taken) {
+    auto decorated = factory.checkoutDecorated();
+    configure(*decorated);
+    decorated->children.push_back(std::move(node));
+    document.nodes.push_back(std::move(decorated));
+  }
+  taken.clear();
+  factory.release(std::move(taken));
+}
+
 }  // namespace
 
 int decorationTextWidth(const std::string& text) {
@@ -43,21 +57,14 @@ int decorationTextWidth(const std::string& text) {
 
 void PrefixDecorator::decorate(LogDocument& document, const LogEntry&, LogPipelineFactory& factory) const {
   if (_prefix.empty()) return;
-  NodeList taken = takeNodes(document, factory);
   const int width = decorationTextWidth(_prefix);
-  for (NodePtr& node : taken) {
-    auto decorated = factory.checkoutDecorated();
-    StyledTextList leading = factory.checkoutTextList();
-    leading.push_back(StyledText{_prefix, LogTag::prefix, _style});
-    decorated->leading = std::move(leading);
-    decorated->leadingWidth = width;
-    decorated->repeatLeading = true;
-    decorated->alignTrailing = false;
-    decorated->children.push_back(std::move(node));
-    document.nodes.push_back(std::move(decorated));
-  }
-  taken.clear();
-  factory.release(std::move(taken));
+  wrapEach(document, factory, [&](DecoratedNode& decorated) {
+    decorated.leading = factory.checkoutTextList();
+    decorated.leading->push_back(StyledText{_prefix, LogTag::prefix, _style});
+    decorated.leadingWidth = width;
+    decorated.repeatLeading = true;
+    decorated.alignTrailing = false;
+  });
 }
 
 bool PrefixDecorator::equals(const LogConfigValue& other) const {
@@ -69,21 +76,14 @@ size_t PrefixDecorator::hash() const { return seeded(typeName(), {std::hash<std:
 
 void SuffixDecorator::decorate(LogDocument& document, const LogEntry&, LogPipelineFactory& factory) const {
   if (_suffix.empty()) return;
-  NodeList taken = takeNodes(document, factory);
   const int width = decorationTextWidth(_suffix);
-  for (NodePtr& node : taken) {
-    auto decorated = factory.checkoutDecorated();
-    StyledTextList trailing = factory.checkoutTextList();
-    trailing.push_back(StyledText{_suffix, LogTag::suffix, _style});
-    decorated->trailing = std::move(trailing);
-    decorated->trailingWidth = width;
-    decorated->repeatTrailing = true;
-    decorated->alignTrailing = _aligned;
-    decorated->children.push_back(std::move(node));
-    document.nodes.push_back(std::move(decorated));
-  }
-  taken.clear();
-  factory.release(std::move(taken));
+  wrapEach(document, factory, [&](DecoratedNode& decorated) {
+    decorated.trailing = factory.checkoutTextList();
+    decorated.trailing->push_back(StyledText{_suffix, LogTag::suffix, _style});
+    decorated.trailingWidth = width;
+    decorated.repeatTrailing = true;
+    decorated.alignTrailing = _aligned;
+  });
 }
 
 bool SuffixDecorator::equals(const LogConfigValue& other) const {

@@ -25,13 +25,18 @@ class PhysicalDocumentLease {
   LogPipelineFactory& _factory;
 };
 
+PhysicalDocumentLease layOut(const LogDocument& document, LogLevel level, LogPipelineFactory& factory,
+                             std::optional<int> width, bool allowSgr) {
+  return PhysicalDocumentLease(
+      TerminalLayout(width.value_or(kDefaultTerminalWidth), factory, allowSgr).layout(document, level), factory);
+}
+
 }  // namespace
 
 void AnsiEncoder::encode(const LogDocument& document, LogLevel level, HandlerContext& context,
                          LogPipelineFactory& factory, std::optional<int> width) const {
   if (document.nodes.empty()) return;
-  PhysicalDocumentLease laidOut(
-      TerminalLayout(width.value_or(kDefaultTerminalWidth), factory, _allowSgr).layout(document, level), factory);
+  const PhysicalDocumentLease laidOut = layOut(document, level, factory, width, _allowSgr);
   const auto& lines = laidOut.document->lines;
   std::optional<LogStyle> active;
   std::string parameters;
@@ -83,8 +88,7 @@ const std::shared_ptr<const PlainTextEncoder>& PlainTextEncoder::instance() {
 void PlainTextEncoder::encode(const LogDocument& document, LogLevel level, HandlerContext& context,
                               LogPipelineFactory& factory, std::optional<int> width) const {
   if (document.nodes.empty()) return;
-  PhysicalDocumentLease laidOut(
-      TerminalLayout(width.value_or(kDefaultTerminalWidth), factory, false).layout(document, level), factory);
+  const PhysicalDocumentLease laidOut = layOut(document, level, factory, width, false);
   const auto& lines = laidOut.document->lines;
   for (size_t i = 0; i < lines.size(); ++i) {
     for (const StyledText& segment : lines[i]->segments) context.writeString(segment.text);

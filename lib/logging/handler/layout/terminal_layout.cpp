@@ -25,22 +25,11 @@ std::string repeat(std::string_view text, int times) {
 }
 
 // Byte length of the longest leading run of clusters whose advance from `startX` stays within `maxWidth`
-// (possibly none).
+// (possibly none: fittingPrefix always takes one).
 size_t fittingBytes(std::string_view text, int maxWidth, int startX) {
-  size_t bytes = 0;
-  int used = 0;
-  bool full = false;
-  forEachCluster(text, [&](std::string_view cluster) {
-    if (full) return;
-    int advance = clusterWidth(cluster, startX + used);
-    if (used + advance > maxWidth) {
-      full = true;
-      return;
-    }
-    used += advance;
-    bytes += cluster.size();
-  });
-  return bytes;
+  int width = 0;
+  const size_t bytes = fittingPrefix(text, startX, maxWidth, &width);
+  return width <= maxWidth ? bytes : 0;
 }
 
 // Words keep their space, so a run of spaces at the end of a line may span several segments: all of them lose
