@@ -9,7 +9,7 @@ namespace direra::vexa {
 
 HandlerPtr makeDefaultHandler() {
   return std::make_shared<Handler>(Handler::Args{
-      .formatter = std::make_shared<StructuredFormatter>(),
+      .formatter = StructuredFormatter::instance(),
       .sink = std::make_shared<ConsoleSink>(ConsoleSink::Args{.allowSgr = false}),
       .decorators = std::make_shared<const LogDecoratorList>(
           LogDecoratorList{std::make_shared<BoxDecorator>(BoxBorderStyle::rounded)}),
@@ -18,7 +18,7 @@ HandlerPtr makeDefaultHandler() {
 
 HandlerPtr makeAppConsoleHandler() {
   return std::make_shared<Handler>(Handler::Args{
-      .formatter = std::make_shared<StructuredFormatter>(),
+      .formatter = StructuredFormatter::instance(),
       .sink = std::make_shared<ConsoleSink>(),
       .decorators = std::make_shared<const LogDecoratorList>(
           LogDecoratorList{std::make_shared<StyleDecorator>(LegacyDarkTheme::instance())}),
