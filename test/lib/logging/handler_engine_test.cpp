@@ -117,6 +117,23 @@ TEST(ArenaEngine, AThrowingSinkGetsTheDocumentBackToThePoolAndTheErrorToTheCalle
   EXPECT_THROW(engine.execute(entryAt(LogLevel::info), CountingFormatter(), nullptr, ThrowingSink()),
                std::runtime_error);
   EXPECT_EQ(arena.pooledDocuments(), documents);
+
+  // The direct path too, whether the write fails or the formatter does.
+  const EncodingSink failingWrite(std::make_shared<AutoConsoleEncoder>(),
+                                  [](EncodingSink::Bytes) { throw std::runtime_error("write"); });
+  EXPECT_THROW(NativeEngine().execute(entryAt(LogLevel::info), CountingFormatter(), nullptr, failingWrite),
+               std::runtime_error);
+  EXPECT_EQ(arena.pooledDocuments(), documents);
+  class FailingFormatter final : public LogFormatter {
+   public:
+    void format(const LogEntry&, LogDocument&, LogPipelineFactory&) const override {
+      throw std::runtime_error("format");
+    }
+    std::string_view typeName() const override { return "FailingFormatter"; }
+  };
+  EXPECT_THROW(NativeEngine().execute(entryAt(LogLevel::info), FailingFormatter(), nullptr, failingWrite),
+               std::runtime_error);
+  EXPECT_EQ(arena.pooledDocuments(), documents);
 }
 
 TEST(NativeEngine, AnotherEncoderWarnsOnceAndWritesWhatTheStandardEngineWrites) {
