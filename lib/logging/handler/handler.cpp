@@ -68,9 +68,10 @@ bool Handler::equals(const Handler& other) const {
 size_t Handler::hash() const {
   if (!_args.formatter) return std::hash<const void*>{}(this);
   // The engine is left out: handlers equal by configuration must hash alike whatever engine they run.
-  size_t h = _args.formatter->hash() * 31 + _args.sink->hash();
-  for (const auto& filter : _args.filters) h = h * 31 + filter->hash();
-  for (const auto& decorator : *_args.decorators) h = h * 31 + decorator->hash();
+  size_t h = _args.formatter->hash();
+  hashCombine(h, _args.sink->hash());
+  for (const auto& filter : _args.filters) hashCombine(h, filter->hash());
+  for (const auto& decorator : *_args.decorators) hashCombine(h, decorator->hash());
   return h;
 }
 

@@ -45,8 +45,9 @@ bool ConsoleSink::equals(const LogConfigValue& other) const {
 
 size_t ConsoleSink::hash() const {
   size_t h = typeid(ConsoleSink).hash_code();
-  h = h * 31 + std::hash<int>{}(lineLength().value_or(-1));
-  return h * 31 + std::hash<bool>{}(_allowSgr);
+  hashCombine(h, std::hash<int>{}(lineLength().value_or(-1)));
+  hashCombine(h, std::hash<bool>{}(_allowSgr));
+  return h;
 }
 
 }  // namespace direra::vexa

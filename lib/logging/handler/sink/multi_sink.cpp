@@ -82,7 +82,7 @@ bool MultiSink::equals(const LogConfigValue& other) const {
 
 size_t MultiSink::hash() const {
   size_t h = typeid(MultiSink).hash_code();
-  for (const LogSinkPtr& sink : _sinks) h = h * 31 + sink->hash();
+  for (const LogSinkPtr& sink : _sinks) hashCombine(h, sink->hash());
   return h;
 }
 
