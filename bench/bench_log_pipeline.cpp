@@ -86,7 +86,8 @@ struct DiscardingSink {
   int lastLines = 0;
 };
 
-enum class Path { standard, arena, native };
+// nativeStyled: the native engine with the style decorator, so the IR is written from a whole document.
+enum class Path { standard, arena, native, nativeStyled };
 
 void runPipeline(benchmark::State& state, Path path, const std::string& message, int expectedLines) {
   const LogEntry entry = record(message);
@@ -94,13 +95,15 @@ void runPipeline(benchmark::State& state, Path path, const std::string& message,
   const auto styled = std::make_shared<const LogDecoratorList>(
       LogDecoratorList{std::make_shared<StyleDecorator>(LegacyDarkTheme::instance())});
   const auto none = std::make_shared<const LogDecoratorList>();
-  DiscardingSink target(path == Path::native ? LogEncoderPtr(std::make_shared<AutoConsoleEncoder>())
-                                             : LogEncoderPtr(std::make_shared<AnsiEncoder>()));
+  const bool native = path == Path::native || path == Path::nativeStyled;
+  DiscardingSink target(native ? LogEncoderPtr(std::make_shared<AutoConsoleEncoder>())
+                               : LogEncoderPtr(std::make_shared<AnsiEncoder>()));
   std::unique_ptr<LogEngine> engine;
   switch (path) {
     case Path::standard: engine = std::make_unique<StandardEngine>(); break;
     case Path::arena: engine = std::make_unique<ArenaEngine>(); break;
-    case Path::native: engine = std::make_unique<NativeEngine>(); break;
+    case Path::native:
+    case Path::nativeStyled: engine = std::make_unique<NativeEngine>(); break;
   }
   const auto& decorators = path == Path::native ? none : styled;
   const StructuredFormatter& formatter = *StructuredFormatter::instance();
@@ -133,7 +136,11 @@ void BM_TwentyLineRecord_Native(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentyLineRecord_Standard);
 BENCHMARK(BM_TwentyLineRecord_Arena);
+void BM_TwentyLineRecord_NativeStyled(benchmark::State& state) {
+  runPipeline(state, Path::nativeStyled, wrappingMessage(), 21);
+}
 BENCHMARK(BM_TwentyLineRecord_Native);
+BENCHMARK(BM_TwentyLineRecord_NativeStyled);
 
 // Records per second (items_per_second) for a record of one message line.
 void BM_OneLineRecord_Standard(benchmark::State& state) { runPipeline(state, Path::standard, "Saved the goal", 2); }
