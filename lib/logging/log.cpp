@@ -6,7 +6,7 @@
 
 #include "lib/logging/core/error_text.h"
 #include "lib/logging/firebase_crashlytics_api.h"
-#include "lib/logging/handler/simple_console_handler.h"
+#include "lib/logging/handler/target_handlers/console_handlers.h"
 #include "lib/logging/logger/logger.h"
 #include "platform/cloud/error_reporting.h"
 #include "platform/foundation/get_it.h"
@@ -155,7 +155,7 @@ std::string Logger::vexaPathName(std::string_view tag) {
 void Logger::ensureVexaConfigured() {
   FacadeState& s = state();
   std::call_once(s.configured, [&s] {
-    s.consoleHandler = std::make_shared<vexa::SimpleConsoleHandler>();
+    s.consoleHandler = vexa::makeAppConsoleHandler();
     vexa::Logger::configure("app", {s.consoleHandler}, false);
     configureFileSink();
   });

@@ -8,7 +8,7 @@
 
 #include "lib/logging/core/debug_print.h"
 #include "lib/logging/core/error_text.h"
-#include "lib/logging/handler/simple_console_handler.h"
+#include "lib/logging/handler/target_handlers/console_handlers.h"
 #include "lib/logging/logger/internal_logger.h"
 
 namespace direra::vexa {
@@ -350,7 +350,7 @@ void Logger::flush() {
 }
 
 HandlerPtr Logger::defaultHandler() {
-  static const HandlerPtr* handler = new HandlerPtr(std::make_shared<SimpleConsoleHandler>());
+  static const HandlerPtr* handler = new HandlerPtr(makeDefaultHandler());
   return *handler;
 }
 

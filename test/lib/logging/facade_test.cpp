@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "lib/logging/firebase_crashlytics_api.h"
+#include "lib/logging/handler/layout/text_width.h"
 #include "lib/logging/log.h"
 #include "platform/cloud/crash_reporter.h"
 #include "platform/cloud/error_reporting.h"
 #include "platform/foundation/get_it.h"
+#include "test/support/fake_standard_output.h"
 #include "test/support/log_capture.h"
 
 namespace direra {
@@ -200,7 +204,27 @@ TEST(LoggerFacade, SetsTheEngineUpWithTheConsoleAndNoOrigins) {
   EXPECT_FALSE(vexa::LoggerCache::includeOrigin("app.legacy.anything"));
   const auto handler = Logger::consoleHandler();
   ASSERT_NE(handler, nullptr);
-  EXPECT_EQ(handler->typeName(), "SimpleConsoleHandler");
+  EXPECT_EQ(handler->typeName(), "Handler");
+}
+
+TEST(LoggerFacade, ConsoleWithoutATerminalPrintsTheStructuredRecordThroughTheLinePrinter) {
+  Logger::ensureVexaConfigured();
+  testing::ScopedFakeStandardOutput output({.terminal = false});
+  test_support::PrintCapture printed;
+  Logger::i("x", "T");
+  ASSERT_EQ(printed.lines().size(), 1u);
+  std::vector<std::string> lines;
+  std::stringstream text(printed.lines()[0]);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << printed.lines()[0];
+  const std::string& header = lines[0];
+  EXPECT_EQ(vexa::visibleLength(header), 80) << header;
+  EXPECT_NE(header.find("[INFO]"), std::string::npos);
+  EXPECT_NE(header.find("[app.legacy.t]"), std::string::npos);
+  EXPECT_NE(header.find("[]"), std::string::npos);
+  EXPECT_NE(header.find("____"), std::string::npos);
+  EXPECT_TRUE(lines[1].starts_with("----|")) << lines[1];
+  EXPECT_TRUE(output->writes().empty());
 }
 
 }  // namespace
