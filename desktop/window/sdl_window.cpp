@@ -63,8 +63,7 @@ int SdlWindow::defaultScale() {
   return 1;
 }
 
-SdlWindow::SdlWindow(ui::WidgetsBinding& binding, const WindowOptions& options, host::DesktopHost* desktopHost)
-    : _binding(binding) {
+SdlWindow::SdlWindow(ui::WidgetsBinding& binding, const WindowOptions& options, host::DesktopHost* desktopHost) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
