@@ -4,10 +4,15 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -59,9 +64,29 @@ class XvfbDisplay {
       _problem = "Xvfb is not installed or did not start";
       return;
     }
+    // A loaded machine can hand out the number a moment before the server takes connections.
+    if (!acceptsConnections(number)) {
+      _problem = "Xvfb on :" + number + " took no connection";
+      return;
+    }
     _display = ":" + number;
     ::setenv("DISPLAY", _display->c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+
+  static bool acceptsConnections(const std::string& number) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = "/tmp/.X11-unix/X" + number;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+      if (fd >= 0) ::close(fd);
+      if (connected) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
   pid_t _pid = -1;
