@@ -146,17 +146,22 @@ TEST_F(ImageWidgetTest, FromAFileAndWithASemanticLabel) {
 
 TEST_F(ImageWidgetTest, WhileLoadingAnEmptyBoxThenTheImageDecodedAtItsDecodeSize) {
   WidgetTester tester;
-  auto bytes = png(400, 300, Color(0xFF00FF00));
-  tester.pumpWidget(Center({.child = ImageWidget::memory(bytes, {.width = 50, .height = 40, .decodeWidth = 100})}));
+  // Held at the bundle, so the first frames are drawn while it loads.
+  auto gated = std::make_shared<testing::GatedBundle>();
+  gated->put("photo.png", png(400, 300, Color(0xFF00FF00)));
+  setRootBundle(gated);
+  tester.pumpWidget(Center({.child = ImageWidget::asset("photo.png", {.width = 50, .height = 40, .decodeWidth = 100})}));
+  tester.pump();
   EXPECT_TRUE(tester.widget<RawImage>(find::byType<RawImage>()).args.image.isNull()) << "still decoding";
   EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(50, 40));
+  gated->open();
   finishImageLoads(tester);
   const Image& shown = tester.widget<RawImage>(find::byType<RawImage>()).args.image;
   EXPECT_EQ(shown.width(), 100);
   EXPECT_EQ(shown.height(), 75);
 
   // Shown again (another element, same source and size): from the cache, in the first frame.
-  tester.pumpWidget(Column({.children = {SizedBox({.height = 1}), ImageWidget::memory(bytes, {.decodeWidth = 100})}}));
+  tester.pumpWidget(Column({.children = {SizedBox({.height = 1}), ImageWidget::asset("photo.png", {.decodeWidth = 100})}}));
   EXPECT_TRUE(tester.widget<RawImage>(find::byType<RawImage>()).args.image == shown);
 }
 
@@ -187,10 +192,15 @@ TEST_F(ImageWidgetTest, SwitchingSourceKeepsTheOldImageOnlyWithGaplessPlayback) 
 
 TEST_F(ImageWidgetTest, ALoadFinishingAfterItsWidgetIsGoneTouchesNothing) {
   WidgetTester tester;
-  tester.pumpWidget(ImageWidget::memory(png(300, 200, Color(0xFF123456))));
+  // Held at the bundle, so the load is still running when the widget goes.
+  auto gated = std::make_shared<testing::GatedBundle>();
+  gated->put("late.png", png(300, 200, Color(0xFF123456)));
+  setRootBundle(gated);
+  tester.pumpWidget(ImageWidget::asset("late.png"));
   auto loads = imageCache().pendingLoads();
   ASSERT_EQ(loads.size(), 1u);
   tester.pumpWidget(SizedBox({.width = 10}));
+  gated->open();
   for (const auto& load : loads) tester.runAsync(load);
   tester.pump();
   EXPECT_TRUE(tester.takeExceptions().empty());
