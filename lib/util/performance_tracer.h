@@ -20,6 +20,8 @@ class PerformanceSpan {
   virtual void setData(std::string key, nlohmann::json value) = 0;
   // `status` as the service names them ("ok", "internal_error", ...); none: unset.
   virtual void finish(std::optional<std::string> status = std::nullopt) = 0;
+  // A child span of this one; a span that records nothing when this one records nothing or has finished.
+  virtual std::shared_ptr<PerformanceSpan> startChild(std::string operation, std::string description);
 };
 
 class PerformanceTracer {
@@ -29,6 +31,8 @@ class PerformanceTracer {
   virtual std::shared_ptr<PerformanceSpan> currentSpan() = 0;
   // A new root span; never null. The caller finishes it.
   virtual std::shared_ptr<PerformanceSpan> startTransaction(std::string name, std::string operation) = 0;
+  // Makes `span` the scope's current span (null: none). Tracers without a scope ignore it.
+  virtual void setCurrentSpan(std::shared_ptr<PerformanceSpan>) {}
 };
 
 class NullPerformanceSpan final : public PerformanceSpan {
@@ -45,6 +49,10 @@ class NullPerformanceTracer final : public PerformanceTracer {
     return std::make_shared<NullPerformanceSpan>();
   }
 };
+
+inline std::shared_ptr<PerformanceSpan> PerformanceSpan::startChild(std::string, std::string) {
+  return std::make_shared<NullPerformanceSpan>();
+}
 
 using InstalledPerformanceTracer = Installed<PerformanceTracer, NullPerformanceTracer>;
 
