@@ -71,7 +71,14 @@ std::string truncateReportStackTrace(const std::string& trace) {
 }
 
 std::optional<std::string> currentLifecycleStateName() {
-  return std::string(foundation::appLifecycleStateName(foundation::AppLifecycle::instance().value()));
+  // "AppLifecycleState.resumed" names the member "resumed". Any other member (the value before the host first
+  // reports) is no state.
+  std::string_view name = foundation::appLifecycleStateName(foundation::AppLifecycle::instance().value());
+  name = name.substr(name.rfind('.') + 1);
+  for (std::string_view known : {"resumed", "inactive", "hidden", "paused", "detached"}) {
+    if (name == known) return std::string(name);
+  }
+  return std::nullopt;
 }
 
 AppInitStepResult::AppInitStepResult(std::string name, bool background) : name(std::move(name)), background(background) {
