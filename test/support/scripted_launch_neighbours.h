@@ -23,11 +23,13 @@ struct LaunchCallScript {
   Kind kind = Kind::succeed;
   rt::Duration duration;  // for take
   std::string message = "scripted failure";
+  std::exception_ptr error;  // thrown in place of a runtime_error with the message when set
 
   static LaunchCallScript succeed() { return {}; }
   static LaunchCallScript fail(std::string message = "scripted failure") {
     return {.kind = Kind::fail, .message = std::move(message)};
   }
+  static LaunchCallScript failWith(std::exception_ptr error) { return {.kind = Kind::fail, .error = error}; }
   static LaunchCallScript hang() { return {.kind = Kind::hang}; }
   static LaunchCallScript take(rt::Duration d) { return {.kind = Kind::take, .duration = d}; }
 };
@@ -128,7 +130,7 @@ class ScriptedLaunchNeighbours final : public AccountService,
     auto how = scriptOf(name);
     switch (how.kind) {
       case LaunchCallScript::Kind::succeed: return rt::Future<void>::value();
-      case LaunchCallScript::Kind::fail: return rt::Future<void>::error(std::runtime_error(how.message));
+      case LaunchCallScript::Kind::fail: return rt::Future<void>::error(errorOf(how));
       case LaunchCallScript::Kind::hang: return _never.future();
       case LaunchCallScript::Kind::take: return rt::delayed(how.duration);
     }
@@ -136,10 +138,13 @@ class ScriptedLaunchNeighbours final : public AccountService,
   }
   void launchCallSync(std::string_view name) override {
     calls.emplace_back(name);
-    if (scriptOf(name).kind == LaunchCallScript::Kind::fail) throw std::runtime_error(scriptOf(name).message);
+    if (auto how = scriptOf(name); how.kind == LaunchCallScript::Kind::fail) std::rethrow_exception(errorOf(how));
   }
 
  private:
+  static std::exception_ptr errorOf(const LaunchCallScript& how) {
+    return how.error ? how.error : std::make_exception_ptr(std::runtime_error(how.message));
+  }
   LaunchCallScript scriptOf(std::string_view name) const {
     auto it = scripts.find(std::string(name));
     return it == scripts.end() ? LaunchCallScript::succeed() : it->second;

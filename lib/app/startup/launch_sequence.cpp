@@ -141,6 +141,21 @@ void startTertiaryEvents() {
 
 bool hiveRebuildScreenWasShown() { return rebuildScreenShown(); }
 
+rt::Future<void> rebuildOversizedBoxesBehindStartupScreen() {
+  auto initializer = HiveInitializer::instance();
+  auto asked = initializer->boxesNeedingRebuild();
+  auto oversized = co_await asked;
+  if (oversized.empty()) co_return;
+  InstalledAppEntryServices::get()->removeNativeSplash();
+  rebuildScreenShown() = true;
+  if (auto* binding = ui::WidgetsBinding::instance()) {
+    binding->runApp(
+        std::make_shared<HiveRebuildStartupScreen>(HiveRebuildStartupScreen::Args{.record = oversized.front()}));
+  }
+  auto rebuilt = initializer->rebuildOversizedBoxes();
+  co_await rebuilt;
+}
+
 rt::Future<void> bringUpHiveBeforeApp(std::shared_ptr<AppInitStepRecorder> recorder) {
   std::exception_ptr failure;
   try {
@@ -153,18 +168,8 @@ rt::Future<void> bringUpHiveBeforeApp(std::shared_ptr<AppInitStepRecorder> recor
                                                         .recorder = recorder});
     co_await run;
     if (direraAppHivePrepared()) {
-      auto initializer = HiveInitializer::instance();
-      auto asked = initializer->boxesNeedingRebuild();
-      auto oversized = co_await asked;
-      if (!oversized.empty()) {
-        InstalledAppEntryServices::get()->removeNativeSplash();
-        rebuildScreenShown() = true;
-        if (auto* binding = ui::WidgetsBinding::instance()) {
-          binding->runApp(std::make_shared<HiveRebuildStartupScreen>(HiveRebuildStartupScreen::Args{.record = oversized.front()}));
-        }
-        auto rebuilt = initializer->rebuildOversizedBoxes();
-        co_await rebuilt;
-      }
+      auto rebuild = rebuildOversizedBoxesBehindStartupScreen();
+      co_await rebuild;
     }
   } catch (...) {
     failure = std::current_exception();
