@@ -158,23 +158,6 @@ class AttributionLaunch : public virtual LaunchCallee {
 };
 using InstalledAttributionLaunch = Installed<AttributionLaunch, AttributionLaunch>;
 
-// User state and build numbers.
-class UserStateLaunch : public virtual LaunchCallee {
- public:
-  virtual rt::Future<void> maybeSaveCurrentBuildNum() { return launchCall("maybeSaveCurrentBuildNum"); }
-  virtual rt::Future<void> maybeSaveJoinBuildNum() { return launchCall("maybeSaveJoinBuildNum"); }
-  virtual rt::Future<void> syncUserState() { return launchCall("syncUserState"); }
-  virtual rt::Future<void> maybeLogEmployeeDeviceId() { return launchCall("maybeLogEmployeeDeviceId"); }
-};
-using InstalledUserStateLaunch = Installed<UserStateLaunch, UserStateLaunch>;
-
-// The migration runner.
-class MigrationsLaunch : public virtual LaunchCallee {
- public:
-  virtual rt::Future<void> runPendingMigrations() { return launchCall("runPendingMigrations"); }
-};
-using InstalledMigrationsLaunch = Installed<MigrationsLaunch, MigrationsLaunch>;
-
 // Focus mode and app blocking.
 class FocusModeLaunch : public virtual LaunchCallee {
  public:

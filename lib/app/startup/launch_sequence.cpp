@@ -1,9 +1,12 @@
 #include "lib/app/startup/launch_sequence.h"
 
+#include "lib/app/device/device_facts.h"
 #include "lib/app/startup/app_init_step_recorder.h"
 #include "lib/app/startup/hive_rebuild_startup_screen.h"
 #include "lib/app/startup/launch_neighbours.h"
 #include "lib/app/startup/local_stores_gate.h"
+#include "lib/app/startup/user_state.h"
+#include "lib/controller/migration/migrations.h"
 #include "lib/data/hive/hive_corruption.h"
 #include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/hive_legacy_checks.h"
@@ -109,7 +112,7 @@ void startTertiaryEvents() {
   rt::unawaited(saveAdvertisingIdentifier());
   rt::unawaited(friends->syncOwnFriendAndUserRecords());
   rt::unawaited(notifications->startNotificationSettingsSync());
-  rt::unawaited(InstalledUserStateLaunch::get()->maybeLogEmployeeDeviceId());
+  rt::unawaited(maybeLogEmployeeDeviceId());
   rt::unawaited(InstalledMicropetsLaunch::get()->deleteOldIncompatibleMicropetEggs());
   rt::unawaited(InstalledHealthLaunch::get()->clearStaleHealthState());
   rt::unawaited(InstalledFriendQuestionsLaunch::get()->prefetchFriendQuestionCalendar());
@@ -215,8 +218,7 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
         [] { return InstalledExperimentsLaunch::get()->maybeInitializeAppstackIfMobileApp(); }, limit(Duration::seconds(2))));
   add(S("registerAllActions", [] { InstalledActionsLaunch::get()->registerAllActions(); }));
   steps.emplace_back(std::vector<S>{
-      S("maybeSaveCurrentBuildNum", [] { return InstalledUserStateLaunch::get()->maybeSaveCurrentBuildNum(); }, web()),
-      S("maybeSaveJoinBuildNum", [] { return InstalledUserStateLaunch::get()->maybeSaveJoinBuildNum(); })});
+      S("maybeSaveCurrentBuildNum", maybeSaveCurrentBuildNum, web()), S("maybeSaveJoinBuildNum", maybeSaveJoinBuildNum)});
   steps.emplace_back(std::vector<S>{
       S("maybeUpdateRemoteConfig", [] { return InstalledExperimentsLaunch::get()->maybeUpdateRemoteConfig(); },
         limit(Duration::seconds(2))),
@@ -232,7 +234,7 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
   add(S("setUpGuidedAppBlockerRangeListener",
         [] { InstalledFocusModeLaunch::get()->setUpGuidedAppBlockerRangeListener(); }));
   add(S("setUpGuidedReminderScheduleSync", [] { InstalledSelfCareLaunch::get()->setUpGuidedReminderScheduleSync(); }));
-  add(S("runPendingMigrations", [] { return InstalledMigrationsLaunch::get()->runPendingMigrations(); }, kBackground));
+  add(S("runPendingMigrations", runPendingMigrations, kBackground));
   add(S("maybeLogForegroundEvent", [] { return InstalledAppLifecycleLaunch::get()->maybeLogForegroundEvent(); }));
   add(S("maybeLogAccountIdMissing",
         [] { rt::unawaited(InstalledLoggingLaunch::get()->maybeLogAccountIdMissing("app-init")); }));
@@ -336,7 +338,9 @@ rt::Future<void> initializeIdempotentTertiaryEvents(bool skipAppStartupUpdates) 
 
 void maybeSyncUserState() {
   try {
-    InstalledUserStateLaunch::get()->syncUserState().then([] { Logger::d("Sync user state is done", "App"); });
+    // The sync starts its parts and waits for none of them, so it is done when it returns.
+    syncUserState();
+    Logger::d("Sync user state is done", "App");
   } catch (...) {
     Logger::e(std::current_exception(), "Failed to initialize", "SyncUserState");
   }

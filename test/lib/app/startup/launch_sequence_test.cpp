@@ -239,8 +239,8 @@ TEST_F(LaunchSequenceTest, TertiaryEventsStartInTheirOrder) {
       "logMissingBirdFaceImages", "resumePendingUserGiftClaimThenSync", "runSupportRepairs",
       "fetchAndConsumePeerEvents", "syncGoalBuddyInvitesAndChallenges", "syncFriendMatchingNotification",
       "syncPendingFriendRequests", "syncSharedAccountabilityGoals", "syncMonthlyChallengeInvites",
-      "validateGiftInventory", "startDeepLinkHandling", "syncUserState", "getAdvertisingIdentifier",
-      "syncOwnFriendAndUserRecords", "startNotificationSettingsSync", "maybeLogEmployeeDeviceId",
+      "validateGiftInventory", "startDeepLinkHandling", "getAdvertisingIdentifier",
+      "syncOwnFriendAndUserRecords", "startNotificationSettingsSync",
       "deleteOldIncompatibleMicropetEggs", "clearStaleHealthState", "prefetchFriendQuestionCalendar",
       "startInventorySyncListener", "validateSelfCareAreas", "syncGiveawayCampaigns", "updateWidgetEnabledStates",
       "backfillSecureSignInPhoneNumber", "startDevicePixelRatioObserver", "startConnectivityListener",
@@ -262,7 +262,7 @@ TEST_F(LaunchSequenceTest, AnErrorWhileStartingTertiaryEventsSkipsTheRest) {
   initializeTertiaryEvents();
   EXPECT_EQ(logs.handler->recordsContaining("Initalization Error").size(), 1u);
   EXPECT_TRUE(neighbours->called("validateGiftInventory"));
-  EXPECT_FALSE(neighbours->called("syncUserState"));
+  EXPECT_FALSE(neighbours->called("getAdvertisingIdentifier"));
   EXPECT_FALSE(neighbours->called("startInventorySyncListener"));
 }
 
