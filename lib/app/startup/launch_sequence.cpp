@@ -3,6 +3,7 @@
 #include "lib/app/device/device_facts.h"
 #include "lib/app/startup/app_init_step_recorder.h"
 #include "lib/app/startup/hive_rebuild_startup_screen.h"
+#include "lib/app/startup/launch_diagnostics.h"
 #include "lib/app/startup/launch_neighbours.h"
 #include "lib/app/startup/local_stores_gate.h"
 #include "lib/app/startup/user_state.h"
@@ -141,6 +142,11 @@ void startTertiaryEvents() {
 }
 
 }  // namespace
+
+void installLaunchSequenceServices() {
+  installLaunchDiagnostics();
+  installLocalStoresLaunchNeighbours();
+}
 
 bool hiveRebuildScreenWasShown() { return rebuildScreenShown(); }
 

@@ -15,6 +15,10 @@ namespace direra {
 class AppInitStepRecorder;
 struct LocalStoresLaunchPlan;
 
+// Installs what the lower layers reach through their neighbour slots: the launch diagnostics and the
+// local-stores settlement. Once, before bring-up.
+void installLaunchSequenceServices();
+
 // Registers the record types and prepares the box store, then rebuilds oversized boxes behind the rebuild screen.
 // A failure is thrown on.
 rt::Future<void> bringUpHiveBeforeApp(std::shared_ptr<AppInitStepRecorder> recorder);

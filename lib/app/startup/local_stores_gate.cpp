@@ -184,7 +184,9 @@ class GateLaunchNeighbours final : public HiveLaunchNeighbours {
 }  // namespace
 
 void installLocalStoresLaunchNeighbours() {
-  InstalledHiveLaunchNeighbours::set(std::make_shared<GateLaunchNeighbours>(InstalledHiveLaunchNeighbours::get()));
+  auto current = InstalledHiveLaunchNeighbours::get();
+  if (std::dynamic_pointer_cast<GateLaunchNeighbours>(current)) return;
+  InstalledHiveLaunchNeighbours::set(std::make_shared<GateLaunchNeighbours>(std::move(current)));
 }
 
 }  // namespace direra
