@@ -71,16 +71,8 @@ TEST_F(LaunchDiagnosticsTest, TheCallerNamesSixFramesOutsideThisFileAndTheCaller
 }
 
 TEST_F(LaunchDiagnosticsTest, AFailedSendIsLoggedAsAWarningAndNeverThrown) {
-  class FailingLog final : public ServerEventLog {
-   public:
-    rt::Future<void> logEventToRizizerodado(std::string, nlohmann::ordered_json, RizizerodadoLogLevel,
-                                            double) override {
-      return rt::Future<void>::error(std::runtime_error("offline"));
-    }
-  };
-  auto previous = InstalledServerEventLog::set(std::make_shared<FailingLog>());
+  events.log->failure = std::make_exception_ptr(std::runtime_error("offline"));
   EXPECT_NO_THROW(fa.run(logLaunchDiagnostic("marlune_write_skipped", {})));
-  InstalledServerEventLog::set(previous);
   EXPECT_EQ(logs.handler->recordsContaining("Failed to report marlune_write_skipped: offline").size(), 1u);
 }
 
