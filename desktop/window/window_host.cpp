@@ -6,6 +6,7 @@
 #include "desktop/desktop_host.h"
 #include "desktop/window/host_keys.h"
 #include "platform/foundation/utf16.h"
+#include "platform/host/native_splash.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/services/text_input.h"
@@ -58,12 +59,25 @@ WindowHost::WindowHost(ui::WidgetsBinding& binding, Options options) : _binding(
     rasterizeFrame();
     syncTextInput();
   });
+  // The app's frame replaces the launch screen as soon as the splash goes.
+  host::NativeSplash::instance().setOnRemoved([this, alive] {
+    if (!alive.expired()) _binding.scheduler().scheduleFrame();
+  });
 }
 
-WindowHost::~WindowHost() = default;
+WindowHost::~WindowHost() { host::NativeSplash::instance().setOnRemoved(nullptr); }
 
 void WindowHost::rasterizeFrame() {
-  _raster.rasterize(_binding.lastFrame(), _options.logicalSize, devicePixelRatio());
+  auto& splash = host::NativeSplash::instance();
+  if (_binding.firstFrameDrawn()) splash.firstFrameDrawn();
+  if (splash.isShown()) {
+    // The launch screen covers the app until the app removes it.
+    ui::PictureRecorder recorder;
+    recorder.beginRecording().drawColor(ui::Color(host::kNativeSplashColor));
+    _raster.rasterize(recorder.endRecording(), _options.logicalSize, devicePixelRatio());
+  } else {
+    _raster.rasterize(_binding.lastFrame(), _options.logicalSize, devicePixelRatio());
+  }
   if (onFrame) onFrame();
 }
 
@@ -178,8 +192,12 @@ void WindowHost::resize(int windowWidth, int windowHeight) {
 
 void WindowHost::moveLifecycleTo(ui::AppLifecycleState state) {
   auto& lifecycle = ui::AppLifecycle::instance();
-  int from = rung(lifecycle.value());
   int to = rung(state);
+  if (!lifecycle.value()) {
+    // The first report: coming up is one state; going down starts from the foreground.
+    if (state == ui::AppLifecycleState::resumed) return lifecycle.handleAppLifecycleStateChanged(state);
+  }
+  int from = lifecycle.value() ? rung(*lifecycle.value()) : rung(ui::AppLifecycleState::resumed);
   // One rung at a time, so a listener sees every state between, as on the phone.
   while (from != to) {
     from += from < to ? 1 : -1;
