@@ -1,6 +1,6 @@
 // What the entry point runs of the launch sequence: the store bring-up, the initialisation and the step report
-// with its recorder, and the launch stopwatch. The launch sequence installs its own; the null one does nothing
-// and succeeds at once (a library used without it, and tests that script the entry point).
+// with its recorder, and the launch stopwatch. The app's own (StartupAppLaunchSequence) is the default; tests
+// that script the entry point install a double.
 #pragma once
 
 #include <exception>
@@ -34,12 +34,17 @@ class AppLaunchSequence {
   virtual std::unique_ptr<AppLaunchRun> beginRun() = 0;
 };
 
-class NullAppLaunchSequence final : public AppLaunchSequence {
+// The start-up's launch sequence, recorder and report (lib/app/startup).
+class StartupAppLaunchSequence final : public AppLaunchSequence {
  public:
-  void markLaunchStarted() override {}
+  void markLaunchStarted() override;
   std::unique_ptr<AppLaunchRun> beginRun() override;
 };
 
-using InstalledAppLaunchSequence = Installed<AppLaunchSequence, NullAppLaunchSequence>;
+using InstalledAppLaunchSequence = Installed<AppLaunchSequence, StartupAppLaunchSequence>;
+
+// Puts the entry point's own services (navigator key, native splash, crash-report id) and the server client's
+// start-up calls (connectivity listener, queued remote commands) behind the launch sequence's neighbours.
+void installEntryLaunchServices();
 
 }  // namespace direra

@@ -7,6 +7,8 @@
 #include "lib/app/cloud_setup.h"
 #include "lib/app/error_reporting_setup.h"
 #include "lib/app/process_flags.h"
+#include "lib/app/startup/launch_diagnostics.h"
+#include "lib/app/startup/launch_sequence.h"
 #include "lib/config/app_config.h"
 #include "lib/controller/settings/settings_sources.h"
 #include "lib/data/hive/hive_corruption.h"
@@ -34,22 +36,6 @@ namespace {
 
 constexpr rt::Duration kInitializationTimeout = rt::Duration::seconds(30);
 constexpr size_t kVectorImageCacheSize = 500;
-
-// ---- the null launch sequence ----
-
-class NullAppLaunchRun final : public AppLaunchRun {
- public:
-  rt::Future<void> bringUpHiveBeforeApp() override { return rt::Future<void>::value(); }
-  rt::Future<void> initializeBeforeApp() override { return rt::Future<void>::value(); }
-  void setInitError(std::exception_ptr error) override { _error = std::move(error); }
-  void setOverallTimedOut() override {}
-  bool hasInitError() const override { return _error != nullptr; }
-  void finish() override {}
-  rt::Future<void> maybeLogAppInitReport(rt::Duration) override { return rt::Future<void>::value(); }
-
- private:
-  std::exception_ptr _error;
-};
 
 // ---- the machine's stores ----
 
@@ -136,8 +122,6 @@ rt::Future<void> body(DireraMainOptions options, std::shared_ptr<PerformanceTime
 
 }  // namespace
 
-std::unique_ptr<AppLaunchRun> NullAppLaunchSequence::beginRun() { return std::make_unique<NullAppLaunchRun>(); }
-
 rt::Future<bool> waitForUiAttach() { return rt::Future<bool>::value(false); }
 
 void loadEnvironmentFile(const std::filesystem::path& file) {
@@ -166,6 +150,8 @@ void installMachineStores(const std::filesystem::path& dataDirectory) {
   installHiveInitializerAccess();
   InstalledServerSettings::set(std::make_shared<MaestroFirstServerSettings>(InstalledServerSettings::get()));
   installRizizerodadoServerEventLog();
+  installLaunchDiagnostics();
+  installEntryLaunchServices();
   openLocalCloudDocumentStores(library / "CloudStores");
   startAccountIdSnapshot();
 }
@@ -237,7 +223,7 @@ rt::Future<void> runDireraApp(std::shared_ptr<PerformanceTimer> timer) {
   timer->end();
 
   bool initializationFailed = *timedOut || run->hasInitError();
-  bool animated = shouldShowAnimatedStartupSplash(initializationFailed, wasRebuildScreenShown());
+  bool animated = shouldShowAnimatedStartupSplash(initializationFailed, hiveRebuildScreenWasShown());
   auto splashTimer = PerformanceTimer::start(animated ? "app_splash_treatment" : "app_splash_control");
   auto* binding = ui::WidgetsBinding::instance();
   // The animated splash comes with the root screens; until then its branch shows the plain root and ends its

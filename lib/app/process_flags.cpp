@@ -10,13 +10,10 @@ namespace direra {
 
 namespace {
 std::atomic<bool> gAnonymizedBackup{false};
-std::atomic<bool> gRebuildScreenShown{false};
 }  // namespace
 
 bool isAnonymizedBackupProcessActive() { return gAnonymizedBackup; }
 void setAnonymizedBackupProcessActive(bool active) { gAnonymizedBackup = active; }
-bool wasRebuildScreenShown() { return gRebuildScreenShown; }
-void setRebuildScreenShown(bool shown) { gRebuildScreenShown = shown; }
 
 rt::Future<void> initializeAnonymizedBackupProcessStatus() {
   try {
@@ -35,7 +32,6 @@ rt::Future<void> initializeAnonymizedBackupProcessStatus() {
 
 void resetProcessFlagsForTesting() {
   gAnonymizedBackup = false;
-  gRebuildScreenShown = false;
 }
 
 }  // namespace direra

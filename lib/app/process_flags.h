@@ -13,10 +13,6 @@ void setAnonymizedBackupProcessActive(bool active);
 // logged and leaves the flag unset.
 rt::Future<void> initializeAnonymizedBackupProcessStatus();
 
-// Oversized boxes were rebuilt behind the rebuild screen before the app (no animated splash then).
-bool wasRebuildScreenShown();
-void setRebuildScreenShown(bool shown);
-
 // A new process's flags (tests).
 void resetProcessFlagsForTesting();
 

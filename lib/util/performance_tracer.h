@@ -24,7 +24,7 @@ class PerformanceSpan {
   virtual void setData(std::string key, nlohmann::json value) = 0;
   // `status` as the service names them ("ok", "internal_error", ...); none: unset.
   virtual void finish(std::optional<std::string> status = std::nullopt) = 0;
-  // A child span of this one; never null (one that records nothing when this one does not).
+  // A child span of this one; a span that records nothing when this one records nothing or has finished.
   virtual std::shared_ptr<PerformanceSpan> startChild(std::string operation, std::string description);
   // The service's span behind this one, for captures that belong to it; null when there is none.
   virtual std::shared_ptr<cloud::Span> cloudSpan() const { return nullptr; }
@@ -37,7 +37,7 @@ class PerformanceTracer {
   virtual std::shared_ptr<PerformanceSpan> currentSpan() = 0;
   // A new root span; never null. The caller finishes it.
   virtual std::shared_ptr<PerformanceSpan> startTransaction(std::string name, std::string operation) = 0;
-  // Makes `span` the one the current work runs in (null: none).
+  // Makes `span` the scope's current span (null: none). Tracers without a scope ignore it.
   virtual void setCurrentSpan(std::shared_ptr<PerformanceSpan>) {}
 };
 

@@ -78,7 +78,7 @@ std::shared_ptr<Span> Span::startChild(std::string operation, std::string descri
   if (!transaction) {
     if (auto self = std::dynamic_pointer_cast<Transaction>(shared_from_this())) transaction = self;
   }
-  if (isNoOp() || !transaction) {
+  if (isNoOp() || !transaction || finished()) {
     SpanContext context = noOpSpanContext();
     context.operation = std::move(operation);
     return std::make_shared<Span>(std::move(context), std::move(description));

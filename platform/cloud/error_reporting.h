@@ -60,7 +60,7 @@ class Span : public std::enable_shared_from_this<Span> {
   void setTag(const std::string& key, std::string value);
   std::map<std::string, std::string> tags() const;
 
-  // A child of this span in the same transaction (a no-op span when this one records nothing).
+  // A child of this span in the same transaction (a no-op span when this one records nothing or has finished).
   std::shared_ptr<Span> startChild(std::string operation, std::string description = "");
   // Ends the span with `status` when given; a transaction is then sent. Later calls do nothing.
   virtual void finish(std::optional<std::string> status = std::nullopt);
