@@ -10,8 +10,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (std::find(args.begin(), args.end(), "--headless") != args.end()) return desktop::runHeadless(args);
-  // Read once here; the app library's test mode reads them through host::launchArguments().
+  // Read once here; the app library reads them through host::launchArguments().
   host::setLaunchArguments(host::parseLaunchArguments(args));
+  if (std::find(args.begin(), args.end(), "--headless") != args.end()) return desktop::runHeadless(args);
   return desktop::runWindow(args);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "desktop/desktop_host.h"
+#include "desktop/lifecycle_ladder.h"
 #include "desktop/window/host_keys.h"
 #include "platform/foundation/utf16.h"
 #include "platform/host/native_splash.h"
@@ -14,15 +15,6 @@
 namespace desktop {
 
 namespace {
-
-// The lifecycle's states in the order an app passes through them on its way out.
-constexpr ui::AppLifecycleState kLadder[] = {ui::AppLifecycleState::resumed, ui::AppLifecycleState::inactive,
-                                             ui::AppLifecycleState::hidden, ui::AppLifecycleState::paused,
-                                             ui::AppLifecycleState::detached};
-
-int rung(ui::AppLifecycleState state) {
-  return int(std::find(std::begin(kLadder), std::end(kLadder), state) - std::begin(kLadder));
-}
 
 rt::Future<void> tellShortestSide(host::DesktopHost* desktopHost, double side) {
   try {
@@ -190,20 +182,7 @@ void WindowHost::resize(int windowWidth, int windowHeight) {
   if (shortest != shortestBefore && _options.desktopHost) rt::unawaited(tellShortestSide(_options.desktopHost, shortest));
 }
 
-void WindowHost::moveLifecycleTo(ui::AppLifecycleState state) {
-  auto& lifecycle = ui::AppLifecycle::instance();
-  int to = rung(state);
-  if (!lifecycle.value()) {
-    // The first report: coming up is one state; going down starts from the foreground.
-    if (state == ui::AppLifecycleState::resumed) return lifecycle.handleAppLifecycleStateChanged(state);
-  }
-  int from = lifecycle.value() ? rung(*lifecycle.value()) : rung(ui::AppLifecycleState::resumed);
-  // One rung at a time, so a listener sees every state between, as on the phone.
-  while (from != to) {
-    from += from < to ? 1 : -1;
-    lifecycle.handleAppLifecycleStateChanged(kLadder[from]);
-  }
-}
+void WindowHost::moveLifecycleTo(ui::AppLifecycleState state) { moveAppLifecycleTo(state); }
 
 void WindowHost::close() {
   if (_closed) return;
