@@ -43,8 +43,9 @@ class StartupAppLaunchSequence final : public AppLaunchSequence {
 
 using InstalledAppLaunchSequence = Installed<AppLaunchSequence, StartupAppLaunchSequence>;
 
-// Puts the entry point's own services (navigator key, native splash, crash-report id) and the server client's
-// start-up calls (connectivity listener, queued remote commands) behind the launch sequence's neighbours.
+// Puts the built owners behind the launch sequence's neighbours: the entry point's own services (navigator key,
+// native splash, crash-report id), the server client's start-up calls (connectivity listener, queued remote
+// commands), build numbers and user state, the migration runner; and installs the feature flags.
 void installEntryLaunchServices();
 
 }  // namespace direra

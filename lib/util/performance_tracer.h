@@ -22,6 +22,8 @@ class PerformanceSpan {
   virtual ~PerformanceSpan() = default;
   virtual void setTag(std::string key, std::string value) = 0;
   virtual void setData(std::string key, nlohmann::json value) = 0;
+  // What the span did, in a few words (a tracer that keeps no descriptions ignores it).
+  virtual void setDescription(std::string) {}
   // `status` as the service names them ("ok", "internal_error", ...); none: unset.
   virtual void finish(std::optional<std::string> status = std::nullopt) = 0;
   // A child span of this one; a span that records nothing when this one records nothing or has finished.

@@ -17,6 +17,7 @@ class RecordedSpan final : public PerformanceSpan {
   RecordedSpan(std::string name = "", std::string operation = "") : name(std::move(name)), operation(std::move(operation)) {}
   void setTag(std::string key, std::string value) override { tags[std::move(key)] = std::move(value); }
   void setData(std::string key, nlohmann::json value) override { data[std::move(key)] = std::move(value); }
+  void setDescription(std::string d) override { description = std::move(d); }
   void finish(std::optional<std::string> s) override {
     finished = true;
     status = std::move(s);
@@ -29,6 +30,7 @@ class RecordedSpan final : public PerformanceSpan {
 
   std::string name;
   std::string operation;
+  std::string description;
   std::map<std::string, std::string> tags;
   std::map<std::string, nlohmann::json> data;
   bool finished = false;
