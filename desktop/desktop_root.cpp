@@ -1,14 +1,9 @@
 #include "desktop/desktop_root.h"
 
-#include "platform/ui/widgets/app.h"
-#include "platform/ui/widgets/basic.h"
-#include "platform/ui/widgets/text.h"
+#include "lib/app/app_root.h"
 
 namespace desktop {
 
-ui::WidgetRef desktopRootWidget() {
-  using namespace ui;
-  return App({.home = Center({.child = Text("Direra")})});
-}
+ui::WidgetRef desktopRootWidget() { return direra::buildDireraAppRoot(); }
 
 }  // namespace desktop

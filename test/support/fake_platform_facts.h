@@ -1,60 +1,43 @@
 // The platform's package information and device facts for a test, installed while the scope lives. A test
-// makes a read fail by setting `fails`.
+// makes a read fail with setFails(true).
 #pragma once
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/host/platform_facts.h"
 
 namespace direra::testing {
 
-class ScopedPackageInfo {
+// Answers `Value` through the host's reader slot that `setReader` replaces.
+template <class Value, auto setReader>
+class ScopedPlatformAnswer {
  public:
-  explicit ScopedPackageInfo(host::PackageInfo info = {}) : _state(std::make_shared<State>(State{std::move(info)})) {
-    _previous = host::setPackageInfoReader([state = _state] {
-      if (state->fails) throw std::runtime_error("package information unreadable");
-      return state->info;
+  explicit ScopedPlatformAnswer(Value value = {}) : _state(std::make_shared<State>(State{std::move(value)})) {
+    _previous = setReader([state = _state] {
+      if (state->fails) throw std::runtime_error("the platform did not answer");
+      return state->value;
     });
   }
-  ~ScopedPackageInfo() { host::setPackageInfoReader(std::move(_previous)); }
-  ScopedPackageInfo(const ScopedPackageInfo&) = delete;
-  ScopedPackageInfo& operator=(const ScopedPackageInfo&) = delete;
+  ~ScopedPlatformAnswer() { setReader(std::move(_previous)); }
+  ScopedPlatformAnswer(const ScopedPlatformAnswer&) = delete;
+  ScopedPlatformAnswer& operator=(const ScopedPlatformAnswer&) = delete;
 
-  host::PackageInfo& info() { return _state->info; }
+  Value& value() { return _state->value; }
+  Value* operator->() { return &_state->value; }
   void setFails(bool fails) { _state->fails = fails; }
 
  private:
   struct State {
-    host::PackageInfo info;
+    Value value;
     bool fails = false;
   };
   std::shared_ptr<State> _state;
-  host::PackageInfoReader _previous;
+  decltype(setReader(nullptr)) _previous;
 };
 
-class ScopedDeviceFacts {
- public:
-  explicit ScopedDeviceFacts(host::DeviceFacts facts = {}) : _state(std::make_shared<State>(State{std::move(facts)})) {
-    _previous = host::setDeviceFactsReader([state = _state] {
-      if (state->fails) throw std::runtime_error("device facts unreadable");
-      return state->facts;
-    });
-  }
-  ~ScopedDeviceFacts() { host::setDeviceFactsReader(std::move(_previous)); }
-  ScopedDeviceFacts(const ScopedDeviceFacts&) = delete;
-  ScopedDeviceFacts& operator=(const ScopedDeviceFacts&) = delete;
-
-  host::DeviceFacts& facts() { return _state->facts; }
-  void setFails(bool fails) { _state->fails = fails; }
-
- private:
-  struct State {
-    host::DeviceFacts facts;
-    bool fails = false;
-  };
-  std::shared_ptr<State> _state;
-  host::DeviceFactsReader _previous;
-};
+using ScopedPackageInfo = ScopedPlatformAnswer<host::PackageInfo, &host::setPackageInfoReader>;
+using ScopedDeviceFacts = ScopedPlatformAnswer<host::DeviceFacts, &host::setDeviceFactsReader>;
 
 }  // namespace direra::testing

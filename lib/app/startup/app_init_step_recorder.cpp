@@ -71,9 +71,10 @@ std::string truncateReportStackTrace(const std::string& trace) {
 }
 
 std::optional<std::string> currentLifecycleStateName() {
-  // "AppLifecycleState.resumed" names the member "resumed". Any other member (the value before the host first
-  // reports) is no state.
-  std::string_view name = foundation::appLifecycleStateName(foundation::AppLifecycle::instance().value());
+  // "AppLifecycleState.resumed" names the member "resumed"; before the host first reports there is no state.
+  auto state = foundation::AppLifecycle::instance().value();
+  if (!state) return std::nullopt;
+  std::string_view name = foundation::appLifecycleStateName(*state);
   name = name.substr(name.rfind('.') + 1);
   for (std::string_view known : {"resumed", "inactive", "hidden", "paused", "detached"}) {
     if (name == known) return std::string(name);

@@ -32,8 +32,9 @@ void reportFailedStep(const PerfMonitoredStep& step, const std::shared_ptr<Perfo
     recorder->recordSettled(step.name(), timedOut ? AppInitStepStatus::timedOut : AppInitStepStatus::failure, error,
                             trace.toString());
   }
-  Logger::e(error, "Failed to process step " + step.name(), "Main", trace, {.sendToSentry = !timedOut});
-  (void)span;  // its status was set by withPerformanceMonitoring
+  // The span's status was set by withPerformanceMonitoring; the capture belongs to it.
+  Logger::e(error, "Failed to process step " + step.name(), "Main", trace,
+            {.sendToSentry = !timedOut, .span = span->cloudSpan()});
 }
 
 // Runs the step's function, turning a synchronous throw into a failed future.

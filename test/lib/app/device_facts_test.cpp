@@ -25,11 +25,11 @@ TEST(DeviceFacts, MinimumSystemVersion) {
                                          {"17.5.1", 17, true},
                                          {"16.7", 17, false},
                                          {"18.-1", 18, false}}) {
-    device.facts().systemVersion = c.version;
+    device->systemVersion = c.version;
     EXPECT_EQ(meetsMinIOSVersion(c.major), c.meets) << c.version << " vs " << c.major;
   }
   for (const char* bad : {"", "17.x", "beta"}) {
-    device.facts().systemVersion = bad;
+    device->systemVersion = bad;
     EXPECT_THROW(meetsMinIOSVersion(17), rt::FormatException) << bad;
   }
 }
@@ -58,9 +58,9 @@ TEST(DeviceFacts, StaffDeviceIdReport) {
   EXPECT_TRUE(events.log->events.empty());
 
   staff.status->employee = true;
-  device.facts().identifierForVendor = std::nullopt;
+  device->identifierForVendor = std::nullopt;
   fa.run(maybeLogEmployeeDeviceId());
-  device.facts().identifierForVendor = "6F1C2A34-0000-4000-8000-000000000001";
+  device->identifierForVendor = "6F1C2A34-0000-4000-8000-000000000001";
   fa.run(maybeLogEmployeeDeviceId());
   auto sent = events.log->named("employee_device_check");
   ASSERT_EQ(sent.size(), 2u);

@@ -39,7 +39,7 @@ TEST_F(UserState, BuildNumbersOnFirstAndLaterLaunches) {
   EXPECT_EQ(setting<std::string>(K::currentBuildNum), "812");
   EXPECT_EQ(getJoinBuildNum(), 812);
 
-  package.info().buildNumber = "815";
+  package->buildNumber = "815";
   boxes.fa.run(maybeSaveJoinBuildNum());
   boxes.fa.run(maybeSaveCurrentBuildNum());
   boxes.fa.runUntilIdle();
@@ -60,7 +60,7 @@ TEST_F(UserState, BuildNumbersThatAreNotWholeNumbersReadAsZero) {
 
 TEST_F(UserState, VersionTextAndPackageWithoutBuildNumber) {
   EXPECT_EQ(getDireraVersion(), "Direra v3.4.0 (812)");
-  package.info().buildNumber.reset();
+  package->buildNumber.reset();
   EXPECT_EQ(getDireraVersion(), "Direra web");
   boxes.fa.run(maybeSaveJoinBuildNum());
   boxes.fa.run(maybeSaveCurrentBuildNum());
@@ -68,7 +68,7 @@ TEST_F(UserState, VersionTextAndPackageWithoutBuildNumber) {
   EXPECT_EQ(getJoinBuildNumString(), "");
   EXPECT_EQ(setting<std::string>(K::currentBuildNum), "");
 
-  package.info() = {std::nullopt, "9"};
+  package.value() = {std::nullopt, "9"};
   EXPECT_EQ(getDireraVersion(), "Direra web");
   EXPECT_EQ(packageInfoBuildNumberSafely(), "9");
   package.setFails(true);
