@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "lib/app/startup/launch_neighbours.h"
+#include "lib/data/marlune/neighbours/drift_mirror_hooks.h"
+#include "lib/server/neighbours/cloud_backup.h"
 #include "platform/runtime/future.h"
 
 namespace direra::testing {
@@ -38,9 +40,9 @@ class ScriptedLaunchNeighbours final : public AccountService,
                                        public AppLinks,
                                        public AppEntryServices,
                                        public DeviceScreen,
-                                       public DriftLaunch,
+                                       public DriftMirrorHooks,
                                        public BulletStoreLaunch,
-                                       public CloudBackupLaunch,
+                                       public CloudBackup,
                                        public ExperimentsLaunch,
                                        public DownloadableAssetsLaunch,
                                        public AttributionLaunch,
@@ -122,6 +124,37 @@ class ScriptedLaunchNeighbours final : public AccountService,
 
   std::map<std::string, LaunchCallScript> scripts;
 
+  // The record-store side of the SQL mirror and the rest of cloud backup answer as their null implementations.
+  std::optional<MarluneRows> takeDriftHydratedCache(const std::string&) override { return std::nullopt; }
+  void clearDriftReadHydration() override {}
+  bool isDriftBoxHiveBehind(const std::string&) override { return false; }
+  bool isDriftWritePrimaryForSession(const std::string&) override { return false; }
+  bool hasMirrorConfigFor(std::type_index) override { return false; }
+  std::optional<DriftMirrorWriteToken> beginDriftMirrorWrite(std::type_index, std::vector<std::string>, std::string,
+                                                             std::string) override {
+    return std::nullopt;
+  }
+  void markDriftMirrorWriteInFlight(const std::string&, const std::vector<std::string>&) override {}
+  void settleDriftMirrorWriteInFlight(const std::string&, const std::vector<std::string>&) override {}
+  void completeDriftMirrorWrite(const DriftMirrorWriteToken&) override {}
+  rt::Future<bool> driftMirrorSave(std::type_index, MarluneRows, std::string,
+                                   std::optional<DriftMirrorWriteToken>) override {
+    return rt::Future<bool>::value(false);
+  }
+  rt::Future<bool> driftMirrorDelete(std::type_index, std::vector<std::string>, std::string,
+                                     std::optional<DriftMirrorWriteToken>) override {
+    return rt::Future<bool>::value(false);
+  }
+  rt::Future<bool> takeFailedHiveWriteIntoDrift(size_t, std::function<rt::Future<bool>()>, std::string,
+                                                std::exception_ptr, std::string, std::optional<DriftMirrorWriteToken>,
+                                                std::string) override {
+    return rt::Future<bool>::value(false);
+  }
+  void logCloudBackupException(std::exception_ptr, std::string, std::optional<vexa::StackTrace>, std::string) override {}
+  rt::Future<std::optional<std::string>> getSecureUserIdToken() override {
+    return rt::Future<std::optional<std::string>>::value(std::nullopt);
+  }
+
  protected:
   rt::Future<void> launchCall(std::string_view name) override {
     calls.emplace_back(name);
@@ -165,7 +198,7 @@ class ScopedLaunchNeighbours {
   template <class... Slots>
   struct SlotList {};
   using All = SlotList<InstalledAccountService, InstalledAppLinks, InstalledAppEntryServices, InstalledDeviceScreen,
-                       InstalledDriftLaunch, InstalledBulletStoreLaunch, InstalledCloudBackupLaunch,
+                       InstalledDriftMirrorHooks, InstalledBulletStoreLaunch, InstalledCloudBackup,
                        InstalledExperimentsLaunch, InstalledDownloadableAssetsLaunch, InstalledAttributionLaunch,
                        InstalledFocusModeLaunch,
                        InstalledItemsLaunch, InstalledBirdhouseSceneLaunch, InstalledActionsLaunch,

@@ -5,6 +5,8 @@
 #include "lib/app/startup/hive_rebuild_startup_screen.h"
 #include "lib/app/startup/launch_diagnostics.h"
 #include "lib/app/startup/launch_neighbours.h"
+#include "lib/server/neighbours/cloud_backup.h"
+#include "lib/data/marlune/neighbours/drift_mirror_hooks.h"
 #include "lib/app/startup/local_stores_gate.h"
 #include "lib/app/startup/user_state.h"
 #include "lib/controller/migration/migrations.h"
@@ -127,7 +129,7 @@ void startTertiaryEvents() {
   rt::unawaited(rt::delayed(kHydrationBaselineDelay, [] {
     return InstalledExperimentsLaunch::get()->logHydrationBaseline("startup");
   }));
-  rt::unawaited(InstalledCloudBackupLaunch::get()->backfillSecureSignInPhoneNumber());
+  rt::unawaited(InstalledCloudBackup::get()->backfillSecureSignInPhoneNumber());
   InstalledAnimationEngineLaunch::get()->startDevicePixelRatioObserver();
   auto server = InstalledServerClientLaunch::get();
   server->startConnectivityListener();
@@ -200,12 +202,12 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
   add(S("openDireraAppHiveBoxes", [lazyBoxNames] { return openDireraAppHiveBoxes(lazyBoxNames); },
         limit(kOpenBoxesTimeout)));
   add(S("applyAnonymizedBackupIsolation",
-        [] { return InstalledCloudBackupLaunch::get()->applyAnonymizedBackupIsolation(); }));
+        [] { return InstalledCloudBackup::get()->applyAnonymizedBackupIsolation(); }));
   add(S("applyMaestroServerUrl", applyMaestroServerUrl));
   add(S("prepareDriftMigrationForSession",
-        [] { return InstalledDriftLaunch::get()->prepareDriftMigrationForSession(); }, web(Duration::seconds(15))));
+        [] { return InstalledDriftMirrorHooks::get()->prepareDriftMigrationForSession(); }, web(Duration::seconds(15))));
   add(S("hydrateDriftReadBoxesForSession",
-        [] { return InstalledDriftLaunch::get()->hydrateDriftReadBoxesForSession(); }, web(Duration::seconds(8))));
+        [] { return InstalledDriftMirrorHooks::get()->hydrateDriftReadBoxesForSession(); }, web(Duration::seconds(8))));
   add(S("settleLocalStoresForSession", settleLocalStoresForSession, settlingLimit(plan)));
   add(S("cleanupInvalidSavedArrangements", [] { return InstalledItemsLaunch::get()->cleanupInvalidSavedArrangements(); }));
   add(S("initializeBirdhouseLightSwitch",
@@ -244,9 +246,9 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
   add(S("maybeLogForegroundEvent", [] { return InstalledAppLifecycleLaunch::get()->maybeLogForegroundEvent(); }));
   add(S("maybeLogAccountIdMissing",
         [] { rt::unawaited(InstalledLoggingLaunch::get()->maybeLogAccountIdMissing("app-init")); }));
-  add(S("initCloudBackupLoginState", [] { return InstalledCloudBackupLaunch::get()->initCloudBackupLoginState(); }));
+  add(S("initCloudBackupLoginState", [] { return InstalledCloudBackup::get()->initCloudBackupLoginState(); }));
   add(S("reconcileCloudBackupWithRemote",
-        [] { return InstalledCloudBackupLaunch::get()->reconcileCloudBackupWithRemote(); }, kBackground));
+        [] { return InstalledCloudBackup::get()->reconcileCloudBackupWithRemote(); }, kBackground));
   add(S("initializeFirebaseCrashlyticsIdentifierIfMobileApp",
         [] { return InstalledAppEntryServices::get()->initializeFirebaseCrashlyticsIdentifierIfMobileApp(); }));
   add(S("initPostProcessFirebaseServices",
@@ -269,8 +271,8 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
   add(S("initRootTabController", [] { InstalledHomeLaunch::get()->initRootTabController(); }));
   add(S("initializeTertiaryEvents", initializeTertiaryEvents));
   add(S("reconcileDriftMigrationBoxesOnStartup",
-        [] { return InstalledDriftLaunch::get()->reconcileDriftMigrationBoxesOnStartup(); }, kBackground));
-  add(S("maybeRunDriftHydrationPass", [] { return InstalledDriftLaunch::get()->maybeRunDriftHydrationPass(); },
+        [] { return InstalledDriftMirrorHooks::get()->reconcileDriftMigrationBoxesOnStartup(); }, kBackground));
+  add(S("maybeRunDriftHydrationPass", [] { return InstalledDriftMirrorHooks::get()->maybeRunDriftHydrationPass(); },
         {.skipAsyncAwait = true, .skipIfWeb = true}));
   add(S("maybeInitializePerformanceLogging",
         [] { InstalledExperimentsLaunch::get()->maybeInitializePerformanceLogging(); }));
@@ -289,7 +291,7 @@ rt::Future<void> initializeBeforeApp(std::shared_ptr<AppInitStepRecorder> record
   try {
     auto resolving = resolveLocalStoresLaunchPlan();
     auto plan = co_await resolving;
-    InstalledDriftLaunch::get()->openDriftDatabaseForLaunch();
+    InstalledDriftMirrorHooks::get()->openDriftDatabaseForLaunch();
     InstalledExperimentsLaunch::get()->touchExperimentDefinitions();
     auto run = runPerfMonitoredSteps(initializeBeforeAppSteps(plan), {.transactionName = "app.initialize_before_app",
                                                                       .transactionOp = "app.init",
@@ -319,7 +321,7 @@ rt::Future<void> checkDynamicLinksBeforeLaunch() {
 
 void initializeTertiaryEvents() {
   bool testMode = isInMaestroTestSync();
-  if (testMode || InstalledCloudBackupLaunch::get()->isServerAccessBlocked()) {
+  if (testMode || InstalledCloudBackup::get()->isServerAccessBlocked()) {
     if (testMode) InstalledAppLinks::get()->startDeepLinkHandling();
     return;
   }
