@@ -5,7 +5,7 @@
 
 namespace desktop {
 
-// The app's root widget; until start-up is wired, a placeholder screen that names the app and the host's keys.
+// The app's root chain, as the library's entry point hands it to the toolkit once start-up is done.
 ui::WidgetRef desktopRootWidget();
 
 }  // namespace desktop

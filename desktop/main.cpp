@@ -4,17 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_host.h"
 #include "desktop/headless/headless.h"
 #include "desktop/window/run_window.h"
 #include "platform/host/launch_arguments.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  // A missing asset is a warning in the app's log, once per key, in both modes.
-  host::installAssetIssueLogging();
-  if (std::find(args.begin(), args.end(), "--headless") != args.end()) return desktop::runHeadless(args);
-  // Read once here; the app library's test mode reads them through host::launchArguments().
+  // Read once here; the app library reads them through host::launchArguments().
   host::setLaunchArguments(host::parseLaunchArguments(args));
+  if (std::find(args.begin(), args.end(), "--headless") != args.end()) return desktop::runHeadless(args);
   return desktop::runWindow(args);
 }

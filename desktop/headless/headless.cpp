@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "desktop/desktop_root.h"
+#include "desktop/app_start.h"
 #include "desktop/headless/script_runner.h"
 #include "platform/runtime/date_time.h"
 
@@ -34,7 +34,9 @@ headless::RunOptions parseOptions(const std::vector<std::string>& args, std::str
   bool haveOut = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
-    if (flag == "--headless") continue;
+    if (flag == "--headless" || flag == "--test-mode") continue;
+    // Launch arguments for the app ("key=value"), read by the host's main.
+    if (flag.rfind("--", 0) != 0 && flag.find('=') != std::string::npos) continue;
     if (i + 1 >= args.size()) throw UsageError{flag + " is not an option that stands alone"};
     const std::string& value = args[++i];
     if (flag == "--script") {
@@ -86,7 +88,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& err) {
   }
   headless::RunResult result;
   try {
-    result = headless::runScript(script, desktopRootWidget(), options);
+    options.start = startApp;
+    result = headless::runScript(script, nullptr, options);
   } catch (const std::filesystem::filesystem_error& e) {
     err << "direra_desktop: cannot write to " << options.outDir.string() << ": " << e.code().message() << "\n";
     return 2;

@@ -90,6 +90,8 @@ class LineParser {
         {"brightness", {Kind::brightness, &LineParser::brightness}},
         {"textscale", {Kind::textScale, &LineParser::textScale}},
         {"motion", {Kind::motion, &LineParser::motion}},
+        {"background", {Kind::background, &LineParser::none}},
+        {"foreground", {Kind::foreground, &LineParser::none}},
         {"screenshot", {Kind::screenshot, &LineParser::screenshot}},
         {"expect", {Kind::expect, &LineParser::string}},
         {"expect-none", {Kind::expectNone, &LineParser::string}},

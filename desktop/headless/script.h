@@ -28,7 +28,7 @@ struct ScriptCommand {
   enum class Kind {
     wait, settle,
     tap, longPress, drag, fling, scroll, type, key, back,
-    resize, brightness, textScale, motion,
+    resize, brightness, textScale, motion, background, foreground,
     screenshot, expect, expectNone,
   };
   Kind kind = Kind::settle;

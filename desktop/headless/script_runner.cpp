@@ -1,7 +1,9 @@
 #include "desktop/headless/script_runner.h"
 
 #include <stdexcept>
+#include <utility>
 
+#include "desktop/lifecycle_ladder.h"
 #include "platform/runtime/zone.h"
 #include "platform/ui/testing/widget_tester.h"
 
@@ -29,7 +31,15 @@ class Runner {
       : _options(options),
         _tester(ui::testing::WidgetTester::Options{
             .size = options.size, .devicePixelRatio = options.scale, .startMicrosSinceEpoch = options.startMicrosSinceEpoch}) {
-    _tester.pumpWidget(std::move(root));
+    // The host is up and in front.
+    moveAppLifecycleTo(ui::AppLifecycleState::resumed);
+    if (root) {
+      _tester.pumpWidget(std::move(root));
+    } else if (options.start) {
+      auto started = options.start();
+      if (auto error = _tester.runAsync(started)) _startError = "start-up stopped: " + rt::describeError(error);
+      _tester.pump();
+    }
   }
 
   void run(const ScriptCommand& c) {
@@ -49,6 +59,7 @@ class Runner {
 
   // An exception the app's build, layout or callbacks threw fails the command that caused it.
   void throwReportedError() {
+    if (!_startError.empty()) throw std::runtime_error(std::exchange(_startError, {}));
     if (auto e = _tester.takeException()) throw std::runtime_error("the app threw: " + rt::describeError(e));
   }
 
@@ -86,6 +97,8 @@ class Runner {
       case Kind::brightness: data.platformBrightness = c.on ? ui::Brightness::dark : ui::Brightness::light; break;
       case Kind::textScale: data.textScaler = ui::TextScaler::linear(c.number); break;
       case Kind::motion: data.disableAnimations = data.reduceMotion = c.on; break;
+      case Kind::background: moveAppLifecycleTo(ui::AppLifecycleState::paused); return;
+      case Kind::foreground: moveAppLifecycleTo(ui::AppLifecycleState::resumed); return;
       default: throw std::logic_error("not a device command");
     }
     _tester.binding().setPlatformData(data);
@@ -123,6 +136,7 @@ class Runner {
 
   const RunOptions& _options;
   ui::testing::WidgetTester _tester;
+  std::string _startError;
 };
 
 }  // namespace

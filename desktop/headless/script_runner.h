@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "desktop/headless/script.h"
+#include "platform/runtime/future.h"
 #include "platform/ui/widgets/framework.h"
 
 namespace desktop::headless {
@@ -23,6 +26,9 @@ struct RunOptions {
   int64_t startMicrosSinceEpoch = 1705320000000000LL;
   // `settle` gives up, failing, when frames are still scheduled after this much fake time.
   rt::Duration settleLimit = rt::Duration::seconds(10);
+  // Starts the app on the run's binding in place of showing a root: the run waits for its future, and a start-up
+  // that gives an error fails the run before its first command.
+  std::function<rt::Future<std::exception_ptr>()> start;
 };
 
 struct RunResult {
@@ -32,6 +38,7 @@ struct RunResult {
   std::string message;
 };
 
+// Shows `root`, or starts the app with options.start when `root` is null.
 RunResult runScript(const Script& script, ui::WidgetRef root, const RunOptions& options);
 
 }  // namespace desktop::headless

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "desktop/desktop_host.h"
-#include "desktop/desktop_root.h"
+#include "desktop/app_start.h"
 #include "desktop/window/host_keys.h"
 #include "desktop/window/sdl_window.h"
 #include "platform/host/binary_messenger.h"
@@ -34,10 +34,17 @@ int runWindow(const std::vector<std::string>& args) {
   }
   window->host().onClose = [&loop] { loop.stop(); };
   window->host().print(hostKeyHelp());
-  rt::runGuarded([&] { binding.runApp(desktopRootWidget()); },
-                 [](std::exception_ptr e) { std::fprintf(stderr, "Unhandled Error: %s\n", rt::describeError(e).c_str()); });
+  int exitCode = 0;
+  // The launch screen shows until the app's root is up; a start-up that stops closes the window.
+  startApp().onSettled([&](const rt::Future<std::exception_ptr>& started) {
+    if (auto error = started.get()) {
+      std::fprintf(stderr, "Start-up stopped: %s\n", rt::describeError(error).c_str());
+      exitCode = 1;
+      loop.stop();
+    }
+  });
   loop.run();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace desktop

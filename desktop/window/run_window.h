@@ -6,9 +6,9 @@
 
 namespace desktop {
 
-// Opens the window with the options in `args` (see window_options.h), shows desktopRootWidget() and runs the
+// Opens the window with the options in `args` (see window_options.h), starts the app library in it and runs the
 // event loop until the window closes. Returns the process's exit code: 0 when closed, 2 for bad options, 1
-// when no window could be opened.
+// when no window could be opened or the app's start-up stopped.
 int runWindow(const std::vector<std::string>& args);
 
 }  // namespace desktop

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "desktop/desktop_host.h"
+#include "desktop/lifecycle_ladder.h"
 #include "desktop/window/host_keys.h"
 #include "platform/foundation/utf16.h"
+#include "platform/host/native_splash.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/services/text_input.h"
@@ -13,15 +15,6 @@
 namespace desktop {
 
 namespace {
-
-// The lifecycle's states in the order an app passes through them on its way out.
-constexpr ui::AppLifecycleState kLadder[] = {ui::AppLifecycleState::resumed, ui::AppLifecycleState::inactive,
-                                             ui::AppLifecycleState::hidden, ui::AppLifecycleState::paused,
-                                             ui::AppLifecycleState::detached};
-
-int rung(ui::AppLifecycleState state) {
-  return int(std::find(std::begin(kLadder), std::end(kLadder), state) - std::begin(kLadder));
-}
 
 rt::Future<void> tellShortestSide(host::DesktopHost* desktopHost, double side) {
   try {
@@ -58,12 +51,25 @@ WindowHost::WindowHost(ui::WidgetsBinding& binding, Options options) : _binding(
     rasterizeFrame();
     syncTextInput();
   });
+  // The app's frame replaces the launch screen as soon as the splash goes.
+  host::NativeSplash::instance().setOnRemoved([this, alive] {
+    if (!alive.expired()) _binding.scheduler().scheduleFrame();
+  });
 }
 
-WindowHost::~WindowHost() = default;
+WindowHost::~WindowHost() { host::NativeSplash::instance().setOnRemoved(nullptr); }
 
 void WindowHost::rasterizeFrame() {
-  _raster.rasterize(_binding.lastFrame(), _options.logicalSize, devicePixelRatio());
+  auto& splash = host::NativeSplash::instance();
+  if (_binding.firstFrameDrawn()) splash.firstFrameDrawn();
+  if (splash.isShown()) {
+    // The launch screen covers the app until the app removes it.
+    ui::PictureRecorder recorder;
+    recorder.beginRecording().drawColor(ui::Color(host::kNativeSplashColor));
+    _raster.rasterize(recorder.endRecording(), _options.logicalSize, devicePixelRatio());
+  } else {
+    _raster.rasterize(_binding.lastFrame(), _options.logicalSize, devicePixelRatio());
+  }
   if (onFrame) onFrame();
 }
 
@@ -177,16 +183,7 @@ void WindowHost::resize(int windowWidth, int windowHeight) {
   if (shortest != shortestBefore && _options.desktopHost) rt::unawaited(tellShortestSide(_options.desktopHost, shortest));
 }
 
-void WindowHost::moveLifecycleTo(ui::AppLifecycleState state) {
-  auto& lifecycle = ui::AppLifecycle::instance();
-  int from = rung(lifecycle.value());
-  int to = rung(state);
-  // One rung at a time, so a listener sees every state between, as on the phone.
-  while (from != to) {
-    from += from < to ? 1 : -1;
-    lifecycle.handleAppLifecycleStateChanged(kLadder[from]);
-  }
-}
+void WindowHost::moveLifecycleTo(ui::AppLifecycleState state) { moveAppLifecycleTo(state); }
 
 void WindowHost::close() {
   if (_closed) return;

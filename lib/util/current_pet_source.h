@@ -1,5 +1,5 @@
 // What the shared helpers need to know of the current pet (owned by the pet feature): its name, which makes
-// the seeds of daily picks differ between users, and its birth date, for its birthday.
+// the seeds of daily picks differ between users, its birth date, for its birthday, and its growth stage.
 #pragma once
 
 #include <optional>
@@ -16,12 +16,15 @@ class CurrentPetSource {
   // None when there is no pet.
   virtual std::optional<std::string> currentPetName() const = 0;
   virtual std::optional<rt::DateTime> currentPetBirthDate() const = 0;
+  // The stage's name ("baby" and later).
+  virtual std::optional<std::string> currentPetGrowthStage() const = 0;
 };
 
 class NullCurrentPetSource final : public CurrentPetSource {
  public:
   std::optional<std::string> currentPetName() const override { return std::nullopt; }
   std::optional<rt::DateTime> currentPetBirthDate() const override { return std::nullopt; }
+  std::optional<std::string> currentPetGrowthStage() const override { return std::nullopt; }
 };
 
 using InstalledCurrentPetSource = Installed<CurrentPetSource, NullCurrentPetSource>;

@@ -1,5 +1,7 @@
 #include "lib/util/number_format.h"
 
+#include <cctype>
+#include <charconv>
 
 namespace direra {
 
@@ -43,5 +45,15 @@ std::string getOrdinalNumberString(int64_t n) {
 }
 
 std::string getRankIndicator(int64_t n) { return getOrdinalNumberString(n); }
+
+std::optional<int64_t> tryParseInt(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int64_t out = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return out;
+}
 
 }  // namespace direra

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace direra {
 
@@ -15,5 +17,9 @@ std::string getPrettyNumberString(int64_t n);
 // "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "111th".
 std::string getOrdinalNumberString(int64_t n);
 std::string getRankIndicator(int64_t n);
+
+// A whole number in decimal, as the app's language parsed one: blanks around it and a leading "+" or "-"
+// allowed; none for anything else (empty text, other characters, out of range).
+std::optional<int64_t> tryParseInt(std::string_view text);
 
 }  // namespace direra

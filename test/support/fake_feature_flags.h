@@ -1,7 +1,9 @@
-// Feature flags a test switches at will, installed while the scope lives.
+// Feature flags a test switches (or gives any value) at will, installed while the scope lives.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,8 +14,13 @@ namespace direra::testing {
 
 class FakeFeatureFlags final : public FeatureFlags {
  public:
-  bool isFeatureFlagOn(std::string_view name) override { return on.count(std::string(name)) > 0; }
-  std::set<std::string> on;
+  std::optional<std::string> getFeatureFlagValue(std::string_view name) override {
+    if (auto it = values.find(std::string(name)); it != values.end()) return it->second;
+    if (on.count(std::string(name)) > 0) return "on";
+    return std::nullopt;
+  }
+  std::set<std::string> on;                     // flags whose value is "on"
+  std::map<std::string, std::string> values;  // any other value; wins over `on`
 };
 
 class ScopedFeatureFlags {

@@ -49,8 +49,10 @@ class FakeCurrentPetSource final : public CurrentPetSource {
  public:
   std::optional<std::string> currentPetName() const override { return name; }
   std::optional<rt::DateTime> currentPetBirthDate() const override { return birthDate; }
-  std::optional<std::string> name;
+  std::optional<std::string> currentPetGrowthStage() const override { return growthStage; }
+  std::optional<std::string> name;  // none: no pet
   std::optional<rt::DateTime> birthDate;
+  std::optional<std::string> growthStage;
 };
 using ScopedCurrentPet = ScopedInstall<InstalledCurrentPetSource, FakeCurrentPetSource>;
 

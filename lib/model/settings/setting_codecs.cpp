@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "lib/util/date_format.h"
+#include "lib/util/number_format.h"
 #include "platform/cloud/timestamp.h"
 #include "platform/foundation/json_reading.h"
 
@@ -75,15 +76,6 @@ std::string_view trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
-}
-
-std::optional<int64_t> tryParseInt(std::string_view text) {
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int64_t out = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return out;
 }
 
 double parseDouble(std::string_view original) {

@@ -1,7 +1,9 @@
-// Feature flags (owned by app start-up): whether a named flag is on.
+// Feature flags (owned by app start-up): a named flag's value, and whether it is on.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "lib/util/installed.h"
@@ -11,17 +13,22 @@ namespace direra {
 class FeatureFlags {
  public:
   virtual ~FeatureFlags() = default;
-  virtual bool isFeatureFlagOn(std::string_view name) = 0;
+  // The flag's value text; none when the flag has no value.
+  virtual std::optional<std::string> getFeatureFlagValue(std::string_view name) = 0;
+  bool isFeatureFlagOn(std::string_view name) { return getFeatureFlagValue(name) == "on"; }
 };
 
-// No flags known: all off.
+// No flags known: none has a value, all are off.
 class NullFeatureFlags final : public FeatureFlags {
  public:
-  bool isFeatureFlagOn(std::string_view) override { return false; }
+  std::optional<std::string> getFeatureFlagValue(std::string_view) override { return std::nullopt; }
 };
 
 using InstalledFeatureFlags = Installed<FeatureFlags, NullFeatureFlags>;
 
+inline std::optional<std::string> getFeatureFlagValue(std::string_view name) {
+  return InstalledFeatureFlags::get()->getFeatureFlagValue(name);
+}
 inline bool isFeatureFlagOn(std::string_view name) { return InstalledFeatureFlags::get()->isFeatureFlagOn(name); }
 
 }  // namespace direra

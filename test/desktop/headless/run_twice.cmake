@@ -2,9 +2,12 @@
 # wrote the same screenshots with the same bytes.
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
+# The app starts from a configuration of its own and an empty data folder on each run.
+file(WRITE ${WORK}/direra.env "SECURE_SETTINGS_KEY=000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f\n")
 foreach(run a b)
-  file(REMOVE_RECURSE ${WORK}/${run})
+  file(REMOVE_RECURSE ${WORK}/${run} ${WORK}/${run}-data)
   execute_process(COMMAND ${EXE} --headless --script ${SCRIPT} --out ${WORK}/${run}
+                          direraEnvFile=${WORK}/direra.env direraDataDir=${WORK}/${run}-data
                   RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "run ${run} exited with ${rc}: ${err}")

@@ -12,6 +12,7 @@
 
 #include "desktop/headless/headless.h"
 #include "desktop/headless/script_runner.h"
+#include "platform/host/launch_arguments.h"
 #include "platform/ui/widgets/app.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/gesture_detector.h"
@@ -266,15 +267,31 @@ class HeadlessCommandLineTest : public ScriptRunnerTest {
   std::ostringstream err;
 };
 
-TEST_F(HeadlessCommandLineTest, RunsTheDesktopRoot) {
-  fs::path script = writeScript("settle\nexpect \"Direra\"\nscreenshot home\n");
+TEST_F(HeadlessCommandLineTest, StartsTheAppAndShowsItsRoot) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "direra.env") << "SECURE_SETTINGS_KEY=" << std::string(64, 'a') << "\n";
+  host::setLaunchArguments(host::parseLaunchArguments(
+      {"direraEnvFile=" + (dir / "direra.env").string(), "direraDataDir=" + (dir / "data").string()}));
+  fs::path script = writeScript("settle\nscreenshot home\n");
   EXPECT_EQ(runHeadless({"--headless", "--script", script.string(), "--out", (dir / "out").string(), "--scale", "1",
-                         "--size", "320x480", "--start", "2024-03-01T09:30"}),
+                         "--size", "320x480", "--start", "2024-03-01T09:30", "direraDataDir=ignored-here"}),
             0)
       << err.str();
   Image shot = Image::load((dir / "out" / "home.png").string());
   EXPECT_EQ(shot.width(), 320);
   EXPECT_EQ(shot.height(), 480);
+  // The root's first state: the light theme's plain background, corner to corner.
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{160, 240}, std::pair{319, 479}}) {
+    EXPECT_EQ(shot.pixelAt(x, y), ThemeData::light().scaffoldBackgroundColor) << x << "," << y;
+  }
+
+  // Without its environment file the app does not start, and the run says which file is missing.
+  host::setLaunchArguments(host::parseLaunchArguments(
+      {"direraEnvFile=" + (dir / "absent.env").string(), "direraDataDir=" + (dir / "data").string()}));
+  EXPECT_EQ(runHeadless({"--headless", "--script", script.string(), "--out", (dir / "out2").string()}), 1);
+  EXPECT_NE(err.str().find("start-up stopped"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find((dir / "absent.env").string()), std::string::npos) << err.str();
+  host::setLaunchArguments({});
 }
 
 TEST_F(HeadlessCommandLineTest, ABadScriptStopsBeforeAnythingRuns) {
