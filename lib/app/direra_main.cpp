@@ -7,8 +7,10 @@
 #include "lib/app/cloud_setup.h"
 #include "lib/app/error_reporting_setup.h"
 #include "lib/app/process_flags.h"
+#include "lib/app/startup/app_init_step_recorder.h"
 #include "lib/app/startup/launch_diagnostics.h"
 #include "lib/app/startup/launch_sequence.h"
+#include "lib/app/startup/local_stores_gate.h"
 #include "lib/config/app_config.h"
 #include "lib/controller/settings/settings_sources.h"
 #include "lib/data/hive/hive_corruption.h"
@@ -22,7 +24,9 @@
 #include "lib/server/neighbours/server_settings.h"
 #include "lib/util/test_mode/maestro_test_mode.h"
 #include "lib/util/ui/maestro_frame_hooks.h"
+#include "platform/cloud/cloud_apps.h"
 #include "platform/cloud/error_reporting.h"
+#include "platform/foundation/get_it.h"
 #include "platform/host/launch_arguments.h"
 #include "platform/host/native_splash.h"
 #include "platform/os/path_provider.h"
@@ -270,6 +274,28 @@ void resetDireraMainForTesting() {
     s.id.reset();
   }
   Logger::setAccountIdReader(nullptr);
+}
+
+void resetAppProcessForTesting() {
+  resetDireraMainForTesting();
+  resetLaunchSequenceForTesting();
+  resetLocalStoresGateForTesting();
+  AppInitStepRecorder::clearCurrentForTesting();
+  resetMaestroTestStatusForTesting();
+  resetCloudSetupForTesting();
+  setAnonymizedBackupProcessActive(false);
+  cloud::CloudApps::instance().resetForTesting();
+  cloud::ErrorReporting::instance().clear();
+  host::NativeSplash::instance().resetForTesting();
+  foundation::getIt.reset();
+  direraSettingsManager().clearSettingsCache();
+  setHiveBoxStoreForTesting(nullptr);
+  HiveInitializer::reset();
+  InstalledAppConfig::set(nullptr);
+  InstalledPreferencesStore::set(nullptr);
+  os::setPathProvider(nullptr);
+  setCloudDocumentStore(CloudProject::main, nullptr);
+  setCloudDocumentStore(CloudProject::secure, nullptr);
 }
 
 }  // namespace direra

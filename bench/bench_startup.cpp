@@ -1,0 +1,175 @@
+// Start-up, headless: from the library's entry point to the first frame of the root, with an empty data folder
+// and with a data folder of 100 boxes holding 500,000 small records; beside it, the box initializer's open pass
+// alone on the same folder. Targets: under 300 ms empty; with data, no more than 1.3 times the open pass. Run in
+// a Release build:
+//   ./dev bench startup
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/app/direra_main.h"
+#include "lib/config/app_config.h"
+#include "lib/data/hive/hive_initializer.h"
+#include "lib/data/hive/secure_settings_key.h"
+#include "lib/data/marlune/marlune_data_storage_registry.h"
+#include "lib/logging/handler/handler.h"
+#include "lib/logging/log.h"
+#include "lib/logging/logger/logger.h"
+#include "platform/boxstore/binary_io.h"
+#include "platform/boxstore/box_store.h"
+#include "platform/os/path_provider.h"
+#include "platform/runtime/event_loop.h"
+#include "platform/ui/testing/widget_tester.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBoxes = 100;
+constexpr int kRecordsPerBox = 5000;
+const std::string kSecureKey(64, 'b');
+
+struct BenchRecord {
+  std::string id;
+  int64_t count = 0;
+  double score = 0;
+};
+
+class BenchRecordAdapter final : public boxstore::TypeAdapter<BenchRecord> {
+ public:
+  BenchRecordAdapter() : TypeAdapter(210) {}
+  std::shared_ptr<BenchRecord> read(boxstore::BinaryReader& r) const override {
+    auto f = r.readFields();
+    return std::make_shared<BenchRecord>(BenchRecord{f.get<std::string>(0), f.get<int64_t>(1), f.get<double>(2)});
+  }
+  void write(boxstore::BinaryWriter& w, const BenchRecord& b) const override {
+    w.writeFieldCount(3);
+    w.writeField(0, b.id);
+    w.writeField(1, b.count);
+    w.writeField(2, b.score);
+  }
+};
+
+// Start-up logs at info; the console would be most of what is measured.
+class DiscardingHandler final : public direra::vexa::Handler {
+ public:
+  void log(const direra::vexa::LogEntry&) override {}
+  void flush() override {}
+  void dispose() override {}
+  std::string_view typeName() const override { return "DiscardingHandler"; }
+  std::string_view sinkTypeName() const override { return "None"; }
+};
+
+std::string boxName(int i) { return "bench" + std::to_string(i); }
+
+fs::path makeTempDir(const char* name) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+struct Workspace {
+  fs::path root = makeTempDir("direra-bench-startup");
+  fs::path envFile = root / "direra.env";
+  fs::path withData = root / "with-data";
+  Workspace() {
+    std::ofstream(envFile) << direra::kSecureSettingsKeyName << "=" << kSecureKey << "\n";
+    direra::Logger::ensureVexaConfigured();
+    direra::vexa::Logger::configure("app", {std::make_shared<DiscardingHandler>()});
+    // The 500,000 records, written once, in the documents folder the path provider gives.
+    os::DirectoryPathProvider provider(withData);
+    boxstore::BoxStore store;
+    store.init(provider.documentsDirectory());
+    store.registerAdapter(std::make_shared<BenchRecordAdapter>());
+    for (int b = 0; b < kBoxes; ++b) {
+      auto box = store.openBox(boxName(b));
+      std::vector<std::pair<boxstore::BoxKey, boxstore::Value>> rows;
+      rows.reserve(kRecordsPerBox);
+      for (int i = 0; i < kRecordsPerBox; ++i) {
+        auto id = "record-" + std::to_string(b) + "-" + std::to_string(i);
+        rows.emplace_back(id, boxstore::Value(std::make_shared<BenchRecord>(BenchRecord{id, i, i * 0.5})));
+      }
+      box->putAll(std::move(rows));
+      box->close();
+    }
+  }
+  ~Workspace() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Workspace& workspace() {
+  static Workspace w;
+  return w;
+}
+
+// A new process whose box store knows the bench boxes, as the app's own boxes are known once registered.
+void freshProcess(bool withBenchBoxes) {
+  direra::resetAppProcessForTesting();
+  if (!withBenchBoxes) return;
+  direra::hiveBoxStore()->registerAdapter(std::make_shared<BenchRecordAdapter>());
+  auto initializer = direra::HiveInitializer::instance();
+  for (int b = 0; b < kBoxes; ++b) initializer->registerHiveBox(boxName(b));
+}
+
+void startUp(benchmark::State& state, bool withData) {
+  auto& w = workspace();
+  size_t opened = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path data = withData ? w.withData : makeTempDir("direra-bench-empty");
+    freshProcess(withData);
+    auto tester = std::make_unique<ui::testing::WidgetTester>();
+    state.ResumeTiming();
+    auto error = tester->runAsync(direra::direraMain({.environmentFile = w.envFile, .dataDirectory = data}));
+    tester->pump();  // the root's first frame
+    state.PauseTiming();
+    if (error || !tester->binding().firstFrameDrawn()) state.SkipWithError("start-up did not reach the root");
+    opened = direra::HiveInitializer::instance()->getAllOpenHiveBoxes().size();
+    tester.reset();
+    direra::hiveBoxStore()->closeAll();
+    if (!withData) fs::remove_all(data);
+    state.ResumeTiming();
+  }
+  direra::resetAppProcessForTesting();
+  state.counters["boxes_open"] = static_cast<double>(opened);
+}
+
+// The peer: preparing the box store and opening every box of the same folder, nothing else.
+void openPassAlone(benchmark::State& state) {
+  auto& w = workspace();
+  rt::EventLoop loop;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshProcess(true);
+    os::setPathProvider(std::make_shared<os::DirectoryPathProvider>(w.withData));
+    direra::InstalledAppConfig::set(std::make_shared<direra::EnvironmentConfig>(
+        std::map<std::string, std::string, std::less<>>{{std::string(direra::kSecureSettingsKeyName), kSecureKey}}));
+    direra::MarluneDataStorageRegistry::resetRegistry();
+    state.ResumeTiming();
+    loop.runUntil(direra::prepareDireraAppHive());
+    loop.runUntil(direra::openDireraAppHiveBoxes({}));
+    state.PauseTiming();
+    direra::hiveBoxStore()->closeAll();
+    state.ResumeTiming();
+  }
+  direra::resetAppProcessForTesting();
+}
+
+void BM_StartupEmptyDataFolder(benchmark::State& state) { startUp(state, false); }
+void BM_StartupWithData(benchmark::State& state) { startUp(state, true); }
+void BM_HiveOpenPassSameFolder(benchmark::State& state) { openPassAlone(state); }
+
+BENCHMARK(BM_StartupEmptyDataFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HiveOpenPassSameFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
