@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lib/app/direra_main.h"
+#include "lib/app/startup/launch_neighbours.h"
 #include "lib/config/app_config.h"
 #include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/secure_settings_key.h"
@@ -109,13 +110,26 @@ Workspace& workspace() {
   return w;
 }
 
-// A new process whose box store knows the bench boxes, as the app's own boxes are known once registered.
-void freshProcess(bool withBenchBoxes) {
-  direra::resetAppProcessForTesting();
-  if (!withBenchBoxes) return;
-  direra::hiveBoxStore()->registerAdapter(std::make_shared<BenchRecordAdapter>());
+void registerBenchBoxes() {
   auto initializer = direra::HiveInitializer::instance();
   for (int b = 0; b < kBoxes; ++b) initializer->registerHiveBox(boxName(b));
+}
+
+// The bench boxes join the app's registered boxes after the store is prepared and before the open pass, where
+// the app's own record types' boxes join: the device-screen step runs between the two.
+class BenchBoxesJoin final : public direra::DeviceScreen {
+ public:
+  rt::Future<void> initializeDeviceScreen() override {
+    registerBenchBoxes();
+    return rt::Future<void>::value();
+  }
+};
+
+// A new process whose box store reads the bench records.
+void freshProcess(bool withBenchBoxes) {
+  direra::resetAppProcessForTesting();
+  direra::InstalledDeviceScreen::set(withBenchBoxes ? std::make_shared<BenchBoxesJoin>() : nullptr);
+  if (withBenchBoxes) direra::hiveBoxStore()->registerAdapter(std::make_shared<BenchRecordAdapter>());
 }
 
 void startUp(benchmark::State& state, bool withData) {
@@ -138,6 +152,7 @@ void startUp(benchmark::State& state, bool withData) {
     state.ResumeTiming();
   }
   direra::resetAppProcessForTesting();
+  direra::InstalledDeviceScreen::set(nullptr);
   state.counters["boxes_open"] = static_cast<double>(opened);
 }
 
@@ -145,6 +160,7 @@ void startUp(benchmark::State& state, bool withData) {
 void openPassAlone(benchmark::State& state) {
   auto& w = workspace();
   rt::EventLoop loop;
+  size_t opened = 0;
   for (auto _ : state) {
     state.PauseTiming();
     freshProcess(true);
@@ -154,12 +170,15 @@ void openPassAlone(benchmark::State& state) {
     direra::MarluneDataStorageRegistry::resetRegistry();
     state.ResumeTiming();
     loop.runUntil(direra::prepareDireraAppHive());
+    registerBenchBoxes();
     loop.runUntil(direra::openDireraAppHiveBoxes({}));
     state.PauseTiming();
+    opened = direra::HiveInitializer::instance()->getAllOpenHiveBoxes().size();
     direra::hiveBoxStore()->closeAll();
     state.ResumeTiming();
   }
   direra::resetAppProcessForTesting();
+  state.counters["boxes_open"] = static_cast<double>(opened);
 }
 
 void BM_StartupEmptyDataFolder(benchmark::State& state) { startUp(state, false); }
