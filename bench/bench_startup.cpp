@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_box_records.h"
 #include "lib/app/direra_main.h"
 #include "lib/app/startup/launch_neighbours.h"
 #include "lib/config/app_config.h"
@@ -21,8 +22,6 @@
 #include "lib/logging/handler/handler.h"
 #include "lib/logging/log.h"
 #include "lib/logging/logger/logger.h"
-#include "platform/boxstore/binary_io.h"
-#include "platform/boxstore/box_store.h"
 #include "platform/os/path_provider.h"
 #include "platform/runtime/event_loop.h"
 #include "platform/ui/testing/widget_tester.h"
@@ -31,30 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBoxes = 100;
-constexpr int kRecordsPerBox = 5000;
+using bench::BenchRecordAdapter;
+using bench::benchBoxName;
+constexpr int kBoxes = bench::kLaunchBoxes;
 const std::string kSecureKey(64, 'b');
-
-struct BenchRecord {
-  std::string id;
-  int64_t count = 0;
-  double score = 0;
-};
-
-class BenchRecordAdapter final : public boxstore::TypeAdapter<BenchRecord> {
- public:
-  BenchRecordAdapter() : TypeAdapter(210) {}
-  std::shared_ptr<BenchRecord> read(boxstore::BinaryReader& r) const override {
-    auto f = r.readFields();
-    return std::make_shared<BenchRecord>(BenchRecord{f.get<std::string>(0), f.get<int64_t>(1), f.get<double>(2)});
-  }
-  void write(boxstore::BinaryWriter& w, const BenchRecord& b) const override {
-    w.writeFieldCount(3);
-    w.writeField(0, b.id);
-    w.writeField(1, b.count);
-    w.writeField(2, b.score);
-  }
-};
 
 // Start-up logs at info; the console would be most of what is measured.
 class DiscardingHandler final : public direra::vexa::Handler {
@@ -65,8 +44,6 @@ class DiscardingHandler final : public direra::vexa::Handler {
   std::string_view typeName() const override { return "DiscardingHandler"; }
   std::string_view sinkTypeName() const override { return "None"; }
 };
-
-std::string boxName(int i) { return "bench" + std::to_string(i); }
 
 fs::path makeTempDir(const char* name) {
   std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
@@ -83,21 +60,7 @@ struct Workspace {
     direra::Logger::ensureVexaConfigured();
     direra::vexa::Logger::configure("app", {std::make_shared<DiscardingHandler>()});
     // The 500,000 records, written once, in the documents folder the path provider gives.
-    os::DirectoryPathProvider provider(withData);
-    boxstore::BoxStore store;
-    store.init(provider.documentsDirectory());
-    store.registerAdapter(std::make_shared<BenchRecordAdapter>());
-    for (int b = 0; b < kBoxes; ++b) {
-      auto box = store.openBox(boxName(b));
-      std::vector<std::pair<boxstore::BoxKey, boxstore::Value>> rows;
-      rows.reserve(kRecordsPerBox);
-      for (int i = 0; i < kRecordsPerBox; ++i) {
-        auto id = "record-" + std::to_string(b) + "-" + std::to_string(i);
-        rows.emplace_back(id, boxstore::Value(std::make_shared<BenchRecord>(BenchRecord{id, i, i * 0.5})));
-      }
-      box->putAll(std::move(rows));
-      box->close();
-    }
+    bench::writeLaunchBoxes(os::DirectoryPathProvider(withData).documentsDirectory());
   }
   ~Workspace() {
     std::error_code ec;
@@ -112,7 +75,7 @@ Workspace& workspace() {
 
 void registerBenchBoxes() {
   auto initializer = direra::HiveInitializer::instance();
-  for (int b = 0; b < kBoxes; ++b) initializer->registerHiveBox(boxName(b));
+  for (int b = 0; b < kBoxes; ++b) initializer->registerHiveBox(benchBoxName(b));
 }
 
 // The bench boxes join the app's registered boxes after the store is prepared and before the open pass, where
