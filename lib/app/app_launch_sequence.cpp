@@ -1,15 +1,12 @@
 #include "lib/app/app_launch_sequence.h"
 
 #include "lib/app/cloud_setup.h"
-#include "lib/app/device/device_facts.h"
 #include "lib/app/device/feature_flags.h"
 #include "lib/app/global_navigator_key.h"
-#include "lib/app/startup/user_state.h"
 #include "lib/app/startup/app_init_step_recorder.h"
 #include "lib/app/startup/launch_diagnostics.h"
 #include "lib/app/startup/launch_neighbours.h"
 #include "lib/app/startup/launch_sequence.h"
-#include "lib/controller/migration/migrations.h"
 #include "lib/server/connectivity/connectivity_listener.h"
 #include "lib/server/remote_command/remote_command_queue.h"
 #include "platform/host/native_splash.h"
@@ -53,22 +50,6 @@ class ServerClientServices final : public ServerClientLaunch {
   rt::Future<void> checkConnectivity(std::string source) override { return maybeCheckAndLogConnectivity(std::move(source)); }
 };
 
-class UserStateServices final : public UserStateLaunch {
- public:
-  rt::Future<void> maybeSaveCurrentBuildNum() override { return direra::maybeSaveCurrentBuildNum(); }
-  rt::Future<void> maybeSaveJoinBuildNum() override { return direra::maybeSaveJoinBuildNum(); }
-  rt::Future<void> syncUserState() override {
-    direra::syncUserState();
-    return rt::Future<void>::value();
-  }
-  rt::Future<void> maybeLogEmployeeDeviceId() override { return direra::maybeLogEmployeeDeviceId(); }
-};
-
-class MigrationServices final : public MigrationsLaunch {
- public:
-  rt::Future<void> runPendingMigrations() override { return direra::runPendingMigrations(); }
-};
-
 }  // namespace
 
 void StartupAppLaunchSequence::markLaunchStarted() { direra::markLaunchStarted(); }
@@ -78,8 +59,6 @@ std::unique_ptr<AppLaunchRun> StartupAppLaunchSequence::beginRun() { return std:
 void installEntryLaunchServices() {
   InstalledAppEntryServices::set(std::make_shared<EntryServices>());
   InstalledServerClientLaunch::set(std::make_shared<ServerClientServices>());
-  InstalledUserStateLaunch::set(std::make_shared<UserStateServices>());
-  InstalledMigrationsLaunch::set(std::make_shared<MigrationServices>());
   installFeatureFlags();
 }
 

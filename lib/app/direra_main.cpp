@@ -154,7 +154,7 @@ void installMachineStores(const std::filesystem::path& dataDirectory) {
   installHiveInitializerAccess();
   InstalledServerSettings::set(std::make_shared<MaestroFirstServerSettings>(InstalledServerSettings::get()));
   installRizizerodadoServerEventLog();
-  installLaunchDiagnostics();
+  installLaunchSequenceServices();
   installEntryLaunchServices();
   openLocalCloudDocumentStores(library / "CloudStores");
   startAccountIdSnapshot();

@@ -1,6 +1,7 @@
 // The API server's event log for a test: records every event the app sends, in order.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class FakeServerEventLog final : public ServerEventLog {
  public:
   rt::Future<void> logEventToRizizerodado(std::string name, nlohmann::ordered_json properties,
                                           RizizerodadoLogLevel level, double sampleRate) override {
+    if (failure) return rt::Future<void>::error(failure);
     events.push_back({std::move(name), std::move(properties), level, sampleRate});
     return rt::Future<void>::value();
   }
@@ -31,6 +33,7 @@ class FakeServerEventLog final : public ServerEventLog {
     return out;
   }
   std::vector<SentServerEvent> events;
+  std::exception_ptr failure;  // when set, every send fails with it and nothing is recorded
 };
 
 class ScopedFakeServerEventLog {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "lib/app/startup/launch_neighbours.h"
+#include "lib/data/marlune/neighbours/drift_mirror_hooks.h"
+#include "lib/server/neighbours/cloud_backup.h"
 #include "platform/runtime/future.h"
 
 namespace direra::testing {
@@ -23,11 +25,13 @@ struct LaunchCallScript {
   Kind kind = Kind::succeed;
   rt::Duration duration;  // for take
   std::string message = "scripted failure";
+  std::exception_ptr error;  // thrown in place of a runtime_error with the message when set
 
   static LaunchCallScript succeed() { return {}; }
   static LaunchCallScript fail(std::string message = "scripted failure") {
     return {.kind = Kind::fail, .message = std::move(message)};
   }
+  static LaunchCallScript failWith(std::exception_ptr error) { return {.kind = Kind::fail, .error = error}; }
   static LaunchCallScript hang() { return {.kind = Kind::hang}; }
   static LaunchCallScript take(rt::Duration d) { return {.kind = Kind::take, .duration = d}; }
 };
@@ -36,14 +40,12 @@ class ScriptedLaunchNeighbours final : public AccountService,
                                        public AppLinks,
                                        public AppEntryServices,
                                        public DeviceScreen,
-                                       public DriftLaunch,
+                                       public DriftMirrorHooks,
                                        public BulletStoreLaunch,
-                                       public CloudBackupLaunch,
+                                       public CloudBackup,
                                        public ExperimentsLaunch,
                                        public DownloadableAssetsLaunch,
                                        public AttributionLaunch,
-                                       public UserStateLaunch,
-                                       public MigrationsLaunch,
                                        public FocusModeLaunch,
                                        public ItemsLaunch,
                                        public BirdhouseSceneLaunch,
@@ -122,13 +124,44 @@ class ScriptedLaunchNeighbours final : public AccountService,
 
   std::map<std::string, LaunchCallScript> scripts;
 
+  // The record-store side of the SQL mirror and the rest of cloud backup answer as their null implementations.
+  std::optional<MarluneRows> takeDriftHydratedCache(const std::string&) override { return std::nullopt; }
+  void clearDriftReadHydration() override {}
+  bool isDriftBoxHiveBehind(const std::string&) override { return false; }
+  bool isDriftWritePrimaryForSession(const std::string&) override { return false; }
+  bool hasMirrorConfigFor(std::type_index) override { return false; }
+  std::optional<DriftMirrorWriteToken> beginDriftMirrorWrite(std::type_index, std::vector<std::string>, std::string,
+                                                             std::string) override {
+    return std::nullopt;
+  }
+  void markDriftMirrorWriteInFlight(const std::string&, const std::vector<std::string>&) override {}
+  void settleDriftMirrorWriteInFlight(const std::string&, const std::vector<std::string>&) override {}
+  void completeDriftMirrorWrite(const DriftMirrorWriteToken&) override {}
+  rt::Future<bool> driftMirrorSave(std::type_index, MarluneRows, std::string,
+                                   std::optional<DriftMirrorWriteToken>) override {
+    return rt::Future<bool>::value(false);
+  }
+  rt::Future<bool> driftMirrorDelete(std::type_index, std::vector<std::string>, std::string,
+                                     std::optional<DriftMirrorWriteToken>) override {
+    return rt::Future<bool>::value(false);
+  }
+  rt::Future<bool> takeFailedHiveWriteIntoDrift(size_t, std::function<rt::Future<bool>()>, std::string,
+                                                std::exception_ptr, std::string, std::optional<DriftMirrorWriteToken>,
+                                                std::string) override {
+    return rt::Future<bool>::value(false);
+  }
+  void logCloudBackupException(std::exception_ptr, std::string, std::optional<vexa::StackTrace>, std::string) override {}
+  rt::Future<std::optional<std::string>> getSecureUserIdToken() override {
+    return rt::Future<std::optional<std::string>>::value(std::nullopt);
+  }
+
  protected:
   rt::Future<void> launchCall(std::string_view name) override {
     calls.emplace_back(name);
     auto how = scriptOf(name);
     switch (how.kind) {
       case LaunchCallScript::Kind::succeed: return rt::Future<void>::value();
-      case LaunchCallScript::Kind::fail: return rt::Future<void>::error(std::runtime_error(how.message));
+      case LaunchCallScript::Kind::fail: return rt::Future<void>::error(errorOf(how));
       case LaunchCallScript::Kind::hang: return _never.future();
       case LaunchCallScript::Kind::take: return rt::delayed(how.duration);
     }
@@ -136,10 +169,13 @@ class ScriptedLaunchNeighbours final : public AccountService,
   }
   void launchCallSync(std::string_view name) override {
     calls.emplace_back(name);
-    if (scriptOf(name).kind == LaunchCallScript::Kind::fail) throw std::runtime_error(scriptOf(name).message);
+    if (auto how = scriptOf(name); how.kind == LaunchCallScript::Kind::fail) std::rethrow_exception(errorOf(how));
   }
 
  private:
+  static std::exception_ptr errorOf(const LaunchCallScript& how) {
+    return how.error ? how.error : std::make_exception_ptr(std::runtime_error(how.message));
+  }
   LaunchCallScript scriptOf(std::string_view name) const {
     auto it = scripts.find(std::string(name));
     return it == scripts.end() ? LaunchCallScript::succeed() : it->second;
@@ -162,9 +198,9 @@ class ScopedLaunchNeighbours {
   template <class... Slots>
   struct SlotList {};
   using All = SlotList<InstalledAccountService, InstalledAppLinks, InstalledAppEntryServices, InstalledDeviceScreen,
-                       InstalledDriftLaunch, InstalledBulletStoreLaunch, InstalledCloudBackupLaunch,
+                       InstalledDriftMirrorHooks, InstalledBulletStoreLaunch, InstalledCloudBackup,
                        InstalledExperimentsLaunch, InstalledDownloadableAssetsLaunch, InstalledAttributionLaunch,
-                       InstalledUserStateLaunch, InstalledMigrationsLaunch, InstalledFocusModeLaunch,
+                       InstalledFocusModeLaunch,
                        InstalledItemsLaunch, InstalledBirdhouseSceneLaunch, InstalledActionsLaunch,
                        InstalledStoriesLaunch, InstalledAudioLaunch, InstalledSelfCareLaunch,
                        InstalledAppLifecycleLaunch, InstalledLoggingLaunch, InstalledNotificationsLaunch,

@@ -1,8 +1,8 @@
 // What the launch sequence calls in subsystems that are built elsewhere, one small interface per owning
 // subsystem, each named as that subsystem names its calls. Every body here is the null implementation: the call
 // does nothing and succeeds. The owner installs its own implementation; tests install one scripted double.
-//
-// All interfaces share one virtual base, so a single double can answer every call by name.
+// The SQL mirror's and the cloud backup's launch calls sit on their existing interfaces (DriftMirrorHooks,
+// CloudBackup). All share one virtual base, so a single double can answer every call by name.
 #pragma once
 
 #include <optional>
@@ -11,22 +11,12 @@
 #include <string_view>
 
 #include "lib/util/installed.h"
+#include "lib/util/launch_callee.h"
 #include "lib/util/marlune_date.h"
 #include "platform/runtime/future.h"
 #include "platform/runtime/stream.h"
 
 namespace direra {
-
-class LaunchCallee {
- public:
-  virtual ~LaunchCallee() = default;
-
- protected:
-  // The answer of an asynchronous call with no result; the null answer is done.
-  virtual rt::Future<void> launchCall(std::string_view) { return rt::Future<void>::value(); }
-  // A synchronous call with no result; the null call does nothing.
-  virtual void launchCallSync(std::string_view) {}
-};
 
 // Subsystem 40, the account.
 class AccountService : public virtual LaunchCallee {
@@ -73,25 +63,6 @@ class DeviceScreen : public virtual LaunchCallee {
 };
 using InstalledDeviceScreen = Installed<DeviceScreen, DeviceScreen>;
 
-// The SQL database and store mirroring: its launch side.
-class DriftLaunch : public virtual LaunchCallee {
- public:
-  // Starts opening the database for this launch.
-  virtual void openDriftDatabaseForLaunch() { launchCallSync("openDriftDatabaseForLaunch"); }
-  // The boxes whose contents come from the mirror first, so they may open lazily. Null: none.
-  virtual std::set<std::string> lazyHiveBoxNamesAtLaunch() { return {}; }
-  virtual rt::Future<void> prepareDriftMigrationForSession() { return launchCall("prepareDriftMigrationForSession"); }
-  virtual rt::Future<void> hydrateDriftReadBoxesForSession() { return launchCall("hydrateDriftReadBoxesForSession"); }
-  virtual rt::Future<void> settleLazyHiveBoxesForSession() { return launchCall("settleLazyHiveBoxesForSession"); }
-  // The mirror's full read of a box, handed to the goal store when it settles its lazy box.
-  virtual rt::Future<void> triggerDriftFullRead(std::string) { return launchCall("triggerDriftFullRead"); }
-  virtual rt::Future<void> reconcileDriftMigrationBoxesOnStartup() {
-    return launchCall("reconcileDriftMigrationBoxesOnStartup");
-  }
-  virtual rt::Future<void> maybeRunDriftHydrationPass() { return launchCall("maybeRunDriftHydrationPass"); }
-};
-using InstalledDriftLaunch = Installed<DriftLaunch, DriftLaunch>;
-
 // The goal store: its lazy launch and the today store.
 class BulletStoreLaunch : public virtual LaunchCallee {
  public:
@@ -107,18 +78,6 @@ class BulletStoreLaunch : public virtual LaunchCallee {
   virtual rt::Future<void> startTodayBulletsStore() { return launchCall("startTodayBulletsStore"); }
 };
 using InstalledBulletStoreLaunch = Installed<BulletStoreLaunch, BulletStoreLaunch>;
-
-// Cloud backup: the launch side.
-class CloudBackupLaunch : public virtual LaunchCallee {
- public:
-  virtual rt::Future<void> applyAnonymizedBackupIsolation() { return launchCall("applyAnonymizedBackupIsolation"); }
-  // True while an anonymised backup is loaded: the app must not reach the servers. Null: false.
-  virtual bool isServerAccessBlocked() { return false; }
-  virtual rt::Future<void> initCloudBackupLoginState() { return launchCall("initCloudBackupLoginState"); }
-  virtual rt::Future<void> reconcileCloudBackupWithRemote() { return launchCall("reconcileCloudBackupWithRemote"); }
-  virtual rt::Future<void> backfillSecureSignInPhoneNumber() { return launchCall("backfillSecureSignInPhoneNumber"); }
-};
-using InstalledCloudBackupLaunch = Installed<CloudBackupLaunch, CloudBackupLaunch>;
 
 // Experiments, remote config and analytics.
 class ExperimentsLaunch : public virtual LaunchCallee {
@@ -157,23 +116,6 @@ class AttributionLaunch : public virtual LaunchCallee {
   virtual rt::Future<std::optional<std::string>> getAdvertisingIdentifier();
 };
 using InstalledAttributionLaunch = Installed<AttributionLaunch, AttributionLaunch>;
-
-// User state and build numbers.
-class UserStateLaunch : public virtual LaunchCallee {
- public:
-  virtual rt::Future<void> maybeSaveCurrentBuildNum() { return launchCall("maybeSaveCurrentBuildNum"); }
-  virtual rt::Future<void> maybeSaveJoinBuildNum() { return launchCall("maybeSaveJoinBuildNum"); }
-  virtual rt::Future<void> syncUserState() { return launchCall("syncUserState"); }
-  virtual rt::Future<void> maybeLogEmployeeDeviceId() { return launchCall("maybeLogEmployeeDeviceId"); }
-};
-using InstalledUserStateLaunch = Installed<UserStateLaunch, UserStateLaunch>;
-
-// The migration runner.
-class MigrationsLaunch : public virtual LaunchCallee {
- public:
-  virtual rt::Future<void> runPendingMigrations() { return launchCall("runPendingMigrations"); }
-};
-using InstalledMigrationsLaunch = Installed<MigrationsLaunch, MigrationsLaunch>;
 
 // Focus mode and app blocking.
 class FocusModeLaunch : public virtual LaunchCallee {

@@ -1,9 +1,15 @@
 #include "lib/app/startup/launch_sequence.h"
 
+#include "lib/app/device/device_facts.h"
 #include "lib/app/startup/app_init_step_recorder.h"
 #include "lib/app/startup/hive_rebuild_startup_screen.h"
+#include "lib/app/startup/launch_diagnostics.h"
 #include "lib/app/startup/launch_neighbours.h"
+#include "lib/server/neighbours/cloud_backup.h"
+#include "lib/data/marlune/neighbours/drift_mirror_hooks.h"
 #include "lib/app/startup/local_stores_gate.h"
+#include "lib/app/startup/user_state.h"
+#include "lib/controller/migration/migrations.h"
 #include "lib/data/hive/hive_corruption.h"
 #include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/hive_legacy_checks.h"
@@ -109,7 +115,7 @@ void startTertiaryEvents() {
   rt::unawaited(saveAdvertisingIdentifier());
   rt::unawaited(friends->syncOwnFriendAndUserRecords());
   rt::unawaited(notifications->startNotificationSettingsSync());
-  rt::unawaited(InstalledUserStateLaunch::get()->maybeLogEmployeeDeviceId());
+  rt::unawaited(maybeLogEmployeeDeviceId());
   rt::unawaited(InstalledMicropetsLaunch::get()->deleteOldIncompatibleMicropetEggs());
   rt::unawaited(InstalledHealthLaunch::get()->clearStaleHealthState());
   rt::unawaited(InstalledFriendQuestionsLaunch::get()->prefetchFriendQuestionCalendar());
@@ -123,7 +129,7 @@ void startTertiaryEvents() {
   rt::unawaited(rt::delayed(kHydrationBaselineDelay, [] {
     return InstalledExperimentsLaunch::get()->logHydrationBaseline("startup");
   }));
-  rt::unawaited(InstalledCloudBackupLaunch::get()->backfillSecureSignInPhoneNumber());
+  rt::unawaited(InstalledCloudBackup::get()->backfillSecureSignInPhoneNumber());
   InstalledAnimationEngineLaunch::get()->startDevicePixelRatioObserver();
   auto server = InstalledServerClientLaunch::get();
   server->startConnectivityListener();
@@ -139,7 +145,27 @@ void startTertiaryEvents() {
 
 }  // namespace
 
+void installLaunchSequenceServices() {
+  installLaunchDiagnostics();
+  installLocalStoresLaunchNeighbours();
+}
+
 bool hiveRebuildScreenWasShown() { return rebuildScreenShown(); }
+
+rt::Future<void> rebuildOversizedBoxesBehindStartupScreen() {
+  auto initializer = HiveInitializer::instance();
+  auto asked = initializer->boxesNeedingRebuild();
+  auto oversized = co_await asked;
+  if (oversized.empty()) co_return;
+  InstalledAppEntryServices::get()->removeNativeSplash();
+  rebuildScreenShown() = true;
+  if (auto* binding = ui::WidgetsBinding::instance()) {
+    binding->runApp(
+        std::make_shared<HiveRebuildStartupScreen>(HiveRebuildStartupScreen::Args{.record = oversized.front()}));
+  }
+  auto rebuilt = initializer->rebuildOversizedBoxes();
+  co_await rebuilt;
+}
 
 rt::Future<void> bringUpHiveBeforeApp(std::shared_ptr<AppInitStepRecorder> recorder) {
   std::exception_ptr failure;
@@ -153,18 +179,8 @@ rt::Future<void> bringUpHiveBeforeApp(std::shared_ptr<AppInitStepRecorder> recor
                                                         .recorder = recorder});
     co_await run;
     if (direraAppHivePrepared()) {
-      auto initializer = HiveInitializer::instance();
-      auto asked = initializer->boxesNeedingRebuild();
-      auto oversized = co_await asked;
-      if (!oversized.empty()) {
-        InstalledAppEntryServices::get()->removeNativeSplash();
-        rebuildScreenShown() = true;
-        if (auto* binding = ui::WidgetsBinding::instance()) {
-          binding->runApp(std::make_shared<HiveRebuildStartupScreen>(HiveRebuildStartupScreen::Args{.record = oversized.front()}));
-        }
-        auto rebuilt = initializer->rebuildOversizedBoxes();
-        co_await rebuilt;
-      }
+      auto rebuild = rebuildOversizedBoxesBehindStartupScreen();
+      co_await rebuild;
     }
   } catch (...) {
     failure = std::current_exception();
@@ -186,12 +202,12 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
   add(S("openDireraAppHiveBoxes", [lazyBoxNames] { return openDireraAppHiveBoxes(lazyBoxNames); },
         limit(kOpenBoxesTimeout)));
   add(S("applyAnonymizedBackupIsolation",
-        [] { return InstalledCloudBackupLaunch::get()->applyAnonymizedBackupIsolation(); }));
+        [] { return InstalledCloudBackup::get()->applyAnonymizedBackupIsolation(); }));
   add(S("applyMaestroServerUrl", applyMaestroServerUrl));
   add(S("prepareDriftMigrationForSession",
-        [] { return InstalledDriftLaunch::get()->prepareDriftMigrationForSession(); }, web(Duration::seconds(15))));
+        [] { return InstalledDriftMirrorHooks::get()->prepareDriftMigrationForSession(); }, web(Duration::seconds(15))));
   add(S("hydrateDriftReadBoxesForSession",
-        [] { return InstalledDriftLaunch::get()->hydrateDriftReadBoxesForSession(); }, web(Duration::seconds(8))));
+        [] { return InstalledDriftMirrorHooks::get()->hydrateDriftReadBoxesForSession(); }, web(Duration::seconds(8))));
   add(S("settleLocalStoresForSession", settleLocalStoresForSession, settlingLimit(plan)));
   add(S("cleanupInvalidSavedArrangements", [] { return InstalledItemsLaunch::get()->cleanupInvalidSavedArrangements(); }));
   add(S("initializeBirdhouseLightSwitch",
@@ -210,8 +226,7 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
         [] { return InstalledExperimentsLaunch::get()->maybeInitializeAppstackIfMobileApp(); }, limit(Duration::seconds(2))));
   add(S("registerAllActions", [] { InstalledActionsLaunch::get()->registerAllActions(); }));
   steps.emplace_back(std::vector<S>{
-      S("maybeSaveCurrentBuildNum", [] { return InstalledUserStateLaunch::get()->maybeSaveCurrentBuildNum(); }, web()),
-      S("maybeSaveJoinBuildNum", [] { return InstalledUserStateLaunch::get()->maybeSaveJoinBuildNum(); })});
+      S("maybeSaveCurrentBuildNum", maybeSaveCurrentBuildNum, web()), S("maybeSaveJoinBuildNum", maybeSaveJoinBuildNum)});
   steps.emplace_back(std::vector<S>{
       S("maybeUpdateRemoteConfig", [] { return InstalledExperimentsLaunch::get()->maybeUpdateRemoteConfig(); },
         limit(Duration::seconds(2))),
@@ -227,13 +242,13 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
   add(S("setUpGuidedAppBlockerRangeListener",
         [] { InstalledFocusModeLaunch::get()->setUpGuidedAppBlockerRangeListener(); }));
   add(S("setUpGuidedReminderScheduleSync", [] { InstalledSelfCareLaunch::get()->setUpGuidedReminderScheduleSync(); }));
-  add(S("runPendingMigrations", [] { return InstalledMigrationsLaunch::get()->runPendingMigrations(); }, kBackground));
+  add(S("runPendingMigrations", runPendingMigrations, kBackground));
   add(S("maybeLogForegroundEvent", [] { return InstalledAppLifecycleLaunch::get()->maybeLogForegroundEvent(); }));
   add(S("maybeLogAccountIdMissing",
         [] { rt::unawaited(InstalledLoggingLaunch::get()->maybeLogAccountIdMissing("app-init")); }));
-  add(S("initCloudBackupLoginState", [] { return InstalledCloudBackupLaunch::get()->initCloudBackupLoginState(); }));
+  add(S("initCloudBackupLoginState", [] { return InstalledCloudBackup::get()->initCloudBackupLoginState(); }));
   add(S("reconcileCloudBackupWithRemote",
-        [] { return InstalledCloudBackupLaunch::get()->reconcileCloudBackupWithRemote(); }, kBackground));
+        [] { return InstalledCloudBackup::get()->reconcileCloudBackupWithRemote(); }, kBackground));
   add(S("initializeFirebaseCrashlyticsIdentifierIfMobileApp",
         [] { return InstalledAppEntryServices::get()->initializeFirebaseCrashlyticsIdentifierIfMobileApp(); }));
   add(S("initPostProcessFirebaseServices",
@@ -256,8 +271,8 @@ std::vector<PerfMonitoredItem> initializeBeforeAppSteps(const LocalStoresLaunchP
   add(S("initRootTabController", [] { InstalledHomeLaunch::get()->initRootTabController(); }));
   add(S("initializeTertiaryEvents", initializeTertiaryEvents));
   add(S("reconcileDriftMigrationBoxesOnStartup",
-        [] { return InstalledDriftLaunch::get()->reconcileDriftMigrationBoxesOnStartup(); }, kBackground));
-  add(S("maybeRunDriftHydrationPass", [] { return InstalledDriftLaunch::get()->maybeRunDriftHydrationPass(); },
+        [] { return InstalledDriftMirrorHooks::get()->reconcileDriftMigrationBoxesOnStartup(); }, kBackground));
+  add(S("maybeRunDriftHydrationPass", [] { return InstalledDriftMirrorHooks::get()->maybeRunDriftHydrationPass(); },
         {.skipAsyncAwait = true, .skipIfWeb = true}));
   add(S("maybeInitializePerformanceLogging",
         [] { InstalledExperimentsLaunch::get()->maybeInitializePerformanceLogging(); }));
@@ -276,7 +291,7 @@ rt::Future<void> initializeBeforeApp(std::shared_ptr<AppInitStepRecorder> record
   try {
     auto resolving = resolveLocalStoresLaunchPlan();
     auto plan = co_await resolving;
-    InstalledDriftLaunch::get()->openDriftDatabaseForLaunch();
+    InstalledDriftMirrorHooks::get()->openDriftDatabaseForLaunch();
     InstalledExperimentsLaunch::get()->touchExperimentDefinitions();
     auto run = runPerfMonitoredSteps(initializeBeforeAppSteps(plan), {.transactionName = "app.initialize_before_app",
                                                                       .transactionOp = "app.init",
@@ -306,7 +321,7 @@ rt::Future<void> checkDynamicLinksBeforeLaunch() {
 
 void initializeTertiaryEvents() {
   bool testMode = isInMaestroTestSync();
-  if (testMode || InstalledCloudBackupLaunch::get()->isServerAccessBlocked()) {
+  if (testMode || InstalledCloudBackup::get()->isServerAccessBlocked()) {
     if (testMode) InstalledAppLinks::get()->startDeepLinkHandling();
     return;
   }
@@ -331,7 +346,9 @@ rt::Future<void> initializeIdempotentTertiaryEvents(bool skipAppStartupUpdates) 
 
 void maybeSyncUserState() {
   try {
-    InstalledUserStateLaunch::get()->syncUserState().then([] { Logger::d("Sync user state is done", "App"); });
+    // The sync starts its parts and waits for none of them, so it is done when it returns.
+    syncUserState();
+    Logger::d("Sync user state is done", "App");
   } catch (...) {
     Logger::e(std::current_exception(), "Failed to initialize", "SyncUserState");
   }

@@ -15,9 +15,16 @@ namespace direra {
 class AppInitStepRecorder;
 struct LocalStoresLaunchPlan;
 
+// Installs what the lower layers reach through their neighbour slots: the launch diagnostics and the
+// local-stores settlement. Once, before bring-up.
+void installLaunchSequenceServices();
+
 // Registers the record types and prepares the box store, then rebuilds oversized boxes behind the rebuild screen.
 // A failure is thrown on.
 rt::Future<void> bringUpHiveBeforeApp(std::shared_ptr<AppInitStepRecorder> recorder);
+// Bring-up's second half, once the box store is prepared: the rebuild screen becomes the root while the oversized
+// boxes are rebuilt. Nothing happens when no box needs it.
+rt::Future<void> rebuildOversizedBoxesBehindStartupScreen();
 // Set when the rebuild screen was shown during bring-up.
 bool hiveRebuildScreenWasShown();
 

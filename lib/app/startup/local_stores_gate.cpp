@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "lib/app/startup/launch_neighbours.h"
+#include "lib/data/marlune/neighbours/drift_mirror_hooks.h"
 #include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/hive_neighbours.h"
 #include "lib/data/marlune/neighbours/hive_box_access.h"
@@ -77,7 +78,7 @@ rt::Future<LocalStoresLaunchPlan> resolveLocalStoresLaunchPlan() {
 
   auto bulletStore = InstalledBulletStoreLaunch::get();
   bool bulletLazy = bulletStore->bulletBoxOpensLazily();
-  auto lazy = InstalledDriftLaunch::get()->lazyHiveBoxNamesAtLaunch();
+  auto lazy = InstalledDriftMirrorHooks::get()->lazyHiveBoxNamesAtLaunch();
   if (bulletLazy) lazy.insert(kBulletBox);
 
   if (unfinished >= 2) {
@@ -100,7 +101,7 @@ rt::Future<LocalStoresLaunchPlan> resolveLocalStoresLaunchPlan() {
 rt::Future<void> settleLocalStoresForSession() {
   auto opened = HiveInitializer::instance()->openCompleted();
   co_await opened;
-  auto drift = InstalledDriftLaunch::get();
+  auto drift = InstalledDriftMirrorHooks::get();
   std::vector<rt::Future<void>> both;
   both.push_back(drift->settleLazyHiveBoxesForSession());
   both.push_back(InstalledBulletStoreLaunch::get()->settleBulletBoxForSession(
@@ -184,7 +185,9 @@ class GateLaunchNeighbours final : public HiveLaunchNeighbours {
 }  // namespace
 
 void installLocalStoresLaunchNeighbours() {
-  InstalledHiveLaunchNeighbours::set(std::make_shared<GateLaunchNeighbours>(InstalledHiveLaunchNeighbours::get()));
+  auto current = InstalledHiveLaunchNeighbours::get();
+  if (std::dynamic_pointer_cast<GateLaunchNeighbours>(current)) return;
+  InstalledHiveLaunchNeighbours::set(std::make_shared<GateLaunchNeighbours>(std::move(current)));
 }
 
 }  // namespace direra

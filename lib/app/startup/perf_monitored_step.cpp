@@ -12,20 +12,11 @@ constexpr const char* kInternalError = "internal_error";
 
 std::shared_ptr<PerformanceTracer> tracer() { return InstalledPerformanceTracer::get(); }
 
-bool isTimeout(const std::exception_ptr& error) {
+template <class E>
+bool holds(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const PerfMonitoredStepTimeoutException&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool isIsolationError(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const MaestroIsolationException&) {
+  } catch (const E&) {
     return true;
   } catch (...) {
     return false;
@@ -36,13 +27,14 @@ bool isIsolationError(const std::exception_ptr& error) {
 void reportFailedStep(const PerfMonitoredStep& step, const std::shared_ptr<PerformanceSpan>& span,
                       const std::shared_ptr<AppInitStepRecorder>& recorder, std::exception_ptr error) {
   auto trace = vexa::StackTrace::current();
-  bool timedOut = isTimeout(error);
+  bool timedOut = holds<PerfMonitoredStepTimeoutException>(error);
   if (recorder) {
     recorder->recordSettled(step.name(), timedOut ? AppInitStepStatus::timedOut : AppInitStepStatus::failure, error,
                             trace.toString());
   }
-  Logger::e(error, "Failed to process step " + step.name(), "Main", trace, {.sendToSentry = !timedOut});
-  (void)span;  // its status was set by withPerformanceMonitoring
+  // The span's status was set by withPerformanceMonitoring; the capture belongs to it.
+  Logger::e(error, "Failed to process step " + step.name(), "Main", trace,
+            {.sendToSentry = !timedOut, .span = span->cloudSpan()});
 }
 
 // Runs the step's function, turning a synchronous throw into a failed future.
@@ -93,7 +85,7 @@ rt::Future<void> processStep(PerfMonitoredStep step, std::shared_ptr<Performance
     co_return;
   }
   reportFailedStep(step, span, recorder, failure);
-  if (isIsolationError(failure)) std::rethrow_exception(failure);
+  if (holds<MaestroIsolationException>(failure)) std::rethrow_exception(failure);
 }
 
 rt::Future<void> runItems(std::vector<PerfMonitoredItem> items, std::shared_ptr<PerformanceSpan> runSpan,

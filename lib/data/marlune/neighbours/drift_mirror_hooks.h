@@ -7,12 +7,14 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
 #include "lib/util/installed.h"
+#include "lib/util/launch_callee.h"
 #include "platform/boxstore/value.h"
 #include "platform/runtime/future.h"
 
@@ -29,9 +31,26 @@ struct DriftMirrorWriteToken {
 // mirror sees the very instances the cache holds.
 using MarluneRows = std::vector<std::pair<std::string, boxstore::Value>>;
 
-class DriftMirrorHooks {
+class DriftMirrorHooks : public virtual LaunchCallee {
  public:
   virtual ~DriftMirrorHooks() = default;
+
+  // The launch side. Until the mirror is built these do nothing and no box opens lazily.
+  // Starts opening the database for this launch.
+  virtual void openDriftDatabaseForLaunch() { launchCallSync("openDriftDatabaseForLaunch"); }
+  // The boxes whose contents come from the mirror first, so they may open lazily.
+  virtual std::set<std::string> lazyHiveBoxNamesAtLaunch() { return {}; }
+  virtual rt::Future<void> prepareDriftMigrationForSession() { return launchCall("prepareDriftMigrationForSession"); }
+  virtual rt::Future<void> hydrateDriftReadBoxesForSession() { return launchCall("hydrateDriftReadBoxesForSession"); }
+  virtual rt::Future<void> settleLazyHiveBoxesForSession() { return launchCall("settleLazyHiveBoxesForSession"); }
+  // The mirror's full read of a box, handed to the goal store when it settles its lazy box.
+  virtual rt::Future<void> triggerDriftFullRead(std::string) { return launchCall("triggerDriftFullRead"); }
+  virtual rt::Future<void> reconcileDriftMigrationBoxesOnStartup() {
+    return launchCall("reconcileDriftMigrationBoxesOnStartup");
+  }
+  virtual rt::Future<void> maybeRunDriftHydrationPass() { return launchCall("maybeRunDriftHydrationPass"); }
+
+  // The record store's side.
 
   // The map the read hydration prepared for the box, given once; none when nothing was prepared.
   virtual std::optional<MarluneRows> takeDriftHydratedCache(const std::string& boxName) = 0;

@@ -131,17 +131,9 @@ TEST_F(AppInitReportTest, TheFirstBackgroundingIsKept) {
 }
 
 TEST_F(AppInitReportTest, AFailedSendIsLoggedAndNeverThrown) {
-  class FailingLog final : public ServerEventLog {
-   public:
-    rt::Future<void> logEventToRizizerodado(std::string, nlohmann::ordered_json, RizizerodadoLogLevel,
-                                            double) override {
-      return rt::Future<void>::error(std::runtime_error("offline"));
-    }
-  };
-  auto previous = InstalledServerEventLog::set(std::make_shared<FailingLog>());
+  events.log->failure = std::make_exception_ptr(std::runtime_error("offline"));
   recorder->initError = std::make_exception_ptr(std::runtime_error("bring-up"));
   fa.run(maybeLogAppInitReport(recorder, Duration::seconds(1)));
-  InstalledServerEventLog::set(previous);
   EXPECT_EQ(logs.handler->recordsContaining("Failed to log app init report").size(), 1u);
 }
 
