@@ -2,6 +2,7 @@
 // calls handleAppLifecycleStateChanged, anything that must catch up after a suspension listens.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/foundation/change_notifier.h"
@@ -12,9 +13,10 @@ enum class AppLifecycleState { detached, resumed, inactive, hidden, paused };
 
 std::string_view appLifecycleStateName(AppLifecycleState state);
 
-class AppLifecycle : public ValueNotifier<AppLifecycleState> {
+// No state until the host first reports one: a process started in the background must not pass for resumed.
+class AppLifecycle : public ValueNotifier<std::optional<AppLifecycleState>> {
  public:
-  AppLifecycle() : ValueNotifier(AppLifecycleState::resumed) {}
+  AppLifecycle() : ValueNotifier(std::nullopt) {}
   static AppLifecycle& instance();
 
   // Called by the host. Listeners hear only real changes.

@@ -22,6 +22,11 @@ class RecordedSpan final : public PerformanceSpan {
     finished = true;
     status = std::move(s);
   }
+  std::shared_ptr<PerformanceSpan> startChild(std::string op, std::string description) override {
+    auto child = std::make_shared<RecordedSpan>(std::move(description), std::move(op));
+    children.push_back(child);
+    return child;
+  }
 
   std::string name;
   std::string operation;
@@ -30,6 +35,7 @@ class RecordedSpan final : public PerformanceSpan {
   std::map<std::string, nlohmann::json> data;
   bool finished = false;
   std::optional<std::string> status;
+  std::vector<std::shared_ptr<RecordedSpan>> children;  // name: the child's description
 };
 
 class RecordingPerformanceTracer final : public PerformanceTracer {
@@ -39,6 +45,9 @@ class RecordingPerformanceTracer final : public PerformanceTracer {
     auto span = std::make_shared<RecordedSpan>(std::move(name), std::move(operation));
     transactions.push_back(span);
     return span;
+  }
+  void setCurrentSpan(std::shared_ptr<PerformanceSpan> span) override {
+    current = std::dynamic_pointer_cast<RecordedSpan>(span);
   }
   // The transactions started under `name`, in order.
   std::vector<std::shared_ptr<RecordedSpan>> transactionsNamed(const std::string& name) const {
