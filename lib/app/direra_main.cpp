@@ -9,7 +9,6 @@
 #include "lib/app/process_flags.h"
 #include "lib/app/startup/launch_diagnostics.h"
 #include "lib/app/startup/launch_sequence.h"
-#include "lib/app/startup/startup_facts.h"
 #include "lib/config/app_config.h"
 #include "lib/controller/settings/settings_sources.h"
 #include "lib/data/hive/hive_corruption.h"
@@ -153,7 +152,6 @@ void installMachineStores(const std::filesystem::path& dataDirectory) {
   installRizizerodadoServerEventLog();
   installLaunchDiagnostics();
   installEntryLaunchServices();
-  installStartupFacts();
   openLocalCloudDocumentStores(library / "CloudStores");
   startAccountIdSnapshot();
 }
