@@ -131,7 +131,8 @@ void Transaction::finish(std::optional<std::string> status) {
   }
   if (status) setStatus(*status);
   if (isNoOp()) return;
-  TransactionEvent event{.name = _name, .context = context(), .status = this->status()};
+  TransactionEvent event{
+      .name = _name, .context = context(), .description = description(), .data = data(), .status = this->status()};
   for (const auto& child : children) {
     if (child->finished()) event.spans.push_back(child->snapshot(context().spanId));
   }

@@ -92,6 +92,8 @@ struct ReportUser {
 struct TransactionEvent {
   std::string name;
   SpanContext context;
+  std::string description;
+  nlohmann::json data = nlohmann::json::object();
   std::optional<std::string> status;
   std::optional<std::map<std::string, std::string>> tags;
   std::optional<ReportUser> user;
