@@ -40,12 +40,14 @@ std::vector<ui::PointerEvent> PointerTranslator::translate(const SDL_Event& even
   auto cancel = [&] {
     out.push_back(make(T::cancel, _position, timeStamp));
     _pressed = false;
+    _cancelledHeld = true;
   };
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
       if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
       ui::Offset p = toPoints(event.button.x, event.button.y);
       if (_pressed) cancel();  // a press we never saw end
+      _cancelledHeld = false;
       ++_touchPointer;
       _position = p;
       _pressed = true;
@@ -53,7 +55,9 @@ std::vector<ui::PointerEvent> PointerTranslator::translate(const SDL_Event& even
       break;
     }
     case SDL_MOUSEBUTTONUP: {
-      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID || !_pressed) break;
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
+      _cancelledHeld = false;
+      if (!_pressed) break;
       ui::Offset p = toPoints(event.button.x, event.button.y);
       if (!inside(p)) {
         cancel();
@@ -68,6 +72,11 @@ std::vector<ui::PointerEvent> PointerTranslator::translate(const SDL_Event& even
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       ui::Offset p = toPoints(event.motion.x, event.motion.y);
+      if (_cancelledHeld && (event.motion.state & SDL_BUTTON_LMASK)) {
+        _position = p;
+        break;
+      }
+      _cancelledHeld = false;
       if (_pressed) {
         // The window keeps the mouse while it is held: a drag past the edge has left the window.
         if (!inside(p)) {

@@ -42,6 +42,8 @@ class PointerTranslator {
   double _unitsPerPoint = 1;
   ui::Size _logicalSize{375, 812};
   bool _pressed = false;
+  // A press cancelled while the button is still held: its moves and release are not the app's.
+  bool _cancelledHeld = false;
   int _touchPointer = 0;  // the current press's pointer; the next press takes the next number
   ui::Offset _position;
 };

@@ -45,14 +45,11 @@ int FrameRaster::stride() const { return _surface ? cairo_image_surface_get_stri
 
 ui::Image FrameRaster::toImage() const {
   if (!_surface) return ui::Image();
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, _width, _height);
-  cairo_t* cr = cairo_create(copy);
-  cairo_set_source_surface(cr, _surface, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
+  // The canvas's copy of its target, through a canvas over this surface.
+  cairo_t* cr = cairo_create(_surface);
+  ui::Image image = ui::CairoCanvas(cr, ui::Size(_width, _height)).toImage();
   cairo_destroy(cr);
-  cairo_surface_flush(copy);
-  return ui::Image::adoptSurface(copy);
+  return image;
 }
 
 void FrameRaster::writePng(const std::filesystem::path& path) const {

@@ -47,7 +47,6 @@ class SdlWindow {
   void draw();
   double measureDrawableRatio() const;
 
-  ui::WidgetsBinding& _binding;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _texture = nullptr;

@@ -148,6 +148,7 @@ void WindowHost::handleWindowEvent(const SDL_WindowEvent& window) {
       resize(window.data1, window.data2);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      _modifiers = KMOD_NONE;  // their releases go to another window
       if (!_minimized) moveLifecycleTo(ui::AppLifecycleState::inactive);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
