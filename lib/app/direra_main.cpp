@@ -22,6 +22,7 @@
 #include "lib/model/settings/direra_settings_manager.h"
 #include "lib/server/event_log/rizizerodado_event_log.h"
 #include "lib/server/neighbours/server_settings.h"
+#include "lib/util/performance_tracer.h"
 #include "lib/util/test_mode/maestro_test_mode.h"
 #include "lib/util/ui/maestro_frame_hooks.h"
 #include "platform/cloud/cloud_apps.h"
@@ -286,6 +287,7 @@ void resetAppProcessForTesting() {
   setAnonymizedBackupProcessActive(false);
   cloud::CloudApps::instance().resetForTesting();
   cloud::ErrorReporting::instance().clear();
+  InstalledPerformanceTracer::set(nullptr);
   host::NativeSplash::instance().resetForTesting();
   foundation::getIt.reset();
   direraSettingsManager().clearSettingsCache();
