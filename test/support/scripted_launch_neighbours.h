@@ -40,9 +40,9 @@ class ScriptedLaunchNeighbours final : public AccountService,
                                        public AppLinks,
                                        public AppEntryServices,
                                        public DeviceScreen,
-                                       public DriftMirrorHooks,
+                                       public NullDriftMirrorHooks,
                                        public BulletStoreLaunch,
-                                       public CloudBackup,
+                                       public NullCloudBackup,
                                        public ExperimentsLaunch,
                                        public DownloadableAssetsLaunch,
                                        public AttributionLaunch,
@@ -123,37 +123,6 @@ class ScriptedLaunchNeighbours final : public AccountService,
   }
 
   std::map<std::string, LaunchCallScript> scripts;
-
-  // The record-store side of the SQL mirror and the rest of cloud backup answer as their null implementations.
-  std::optional<MarluneRows> takeDriftHydratedCache(const std::string&) override { return std::nullopt; }
-  void clearDriftReadHydration() override {}
-  bool isDriftBoxHiveBehind(const std::string&) override { return false; }
-  bool isDriftWritePrimaryForSession(const std::string&) override { return false; }
-  bool hasMirrorConfigFor(std::type_index) override { return false; }
-  std::optional<DriftMirrorWriteToken> beginDriftMirrorWrite(std::type_index, std::vector<std::string>, std::string,
-                                                             std::string) override {
-    return std::nullopt;
-  }
-  void markDriftMirrorWriteInFlight(const std::string&, const std::vector<std::string>&) override {}
-  void settleDriftMirrorWriteInFlight(const std::string&, const std::vector<std::string>&) override {}
-  void completeDriftMirrorWrite(const DriftMirrorWriteToken&) override {}
-  rt::Future<bool> driftMirrorSave(std::type_index, MarluneRows, std::string,
-                                   std::optional<DriftMirrorWriteToken>) override {
-    return rt::Future<bool>::value(false);
-  }
-  rt::Future<bool> driftMirrorDelete(std::type_index, std::vector<std::string>, std::string,
-                                     std::optional<DriftMirrorWriteToken>) override {
-    return rt::Future<bool>::value(false);
-  }
-  rt::Future<bool> takeFailedHiveWriteIntoDrift(size_t, std::function<rt::Future<bool>()>, std::string,
-                                                std::exception_ptr, std::string, std::optional<DriftMirrorWriteToken>,
-                                                std::string) override {
-    return rt::Future<bool>::value(false);
-  }
-  void logCloudBackupException(std::exception_ptr, std::string, std::optional<vexa::StackTrace>, std::string) override {}
-  rt::Future<std::optional<std::string>> getSecureUserIdToken() override {
-    return rt::Future<std::optional<std::string>>::value(std::nullopt);
-  }
 
  protected:
   rt::Future<void> launchCall(std::string_view name) override {

@@ -144,7 +144,8 @@ void logLocalStoresWaited(rt::Duration duration, bool accountStoresOpen) {
   nlohmann::ordered_json fields;
   fields["wait_ms"] = duration.inMilliseconds();
   fields["account_stores_open"] = accountStoresOpen;
-  for (auto& [key, value] : localStoresLaunchReport().items()) fields[key] = value;
+  auto report = localStoresLaunchReport();  // items() does not keep a temporary alive
+  for (auto& [key, value] : report.items()) fields[key] = value;
   rt::unawaited(logEventToRizizerodado("local_stores_waited", std::move(fields), RizizerodadoLogLevel::INFO));
 }
 

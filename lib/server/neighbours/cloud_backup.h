@@ -38,7 +38,8 @@ class CloudBackup : public virtual LaunchCallee {
   virtual rt::Future<void> backfillSecureSignInPhoneNumber() { return launchCall("backfillSecureSignInPhoneNumber"); }
 };
 
-class NullCloudBackup final : public CloudBackup {
+// Not final: the start-up test double keeps these answers and scripts the launch side.
+class NullCloudBackup : public CloudBackup {
  public:
   void logCloudBackupException(std::exception_ptr, std::string, std::optional<vexa::StackTrace>, std::string) override {}
   rt::Future<std::optional<std::string>> getSecureUserIdToken() override {

@@ -82,7 +82,8 @@ class DriftMirrorHooks : public virtual LaunchCallee {
 };
 
 // No SQL mirror: nothing hydrated, nothing mirrored, no box is SQL-primary, a failed box write stays failed.
-class NullDriftMirrorHooks final : public DriftMirrorHooks {
+// Not final: the start-up test double keeps this record-store side and scripts the launch side.
+class NullDriftMirrorHooks : public DriftMirrorHooks {
  public:
   std::optional<MarluneRows> takeDriftHydratedCache(const std::string&) override { return std::nullopt; }
   void clearDriftReadHydration() override {}

@@ -108,5 +108,16 @@ TEST_F(LocalStoresGateTest, RememberingTheFlagStoresItAndClearsTheCount) {
   EXPECT_TRUE(neighbours->called("rememberBulletLazyOpenFlag"));
 }
 
+TEST_F(LocalStoresGateTest, TheWaitIsReportedWithTheLaunchPlan) {
+  stored(true, 0);
+  resolve();
+  logLocalStoresWaited(rt::Duration::milliseconds(1250), false);
+  auto sent = events.log->named("local_stores_waited");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].level, RizizerodadoLogLevel::INFO);
+  EXPECT_EQ(sent[0].properties.dump(),
+            R"({"wait_ms":1250,"account_stores_open":false,"waits_for_local_stores":true,"lazy_box_count":0})");
+}
+
 }  // namespace
 }  // namespace direra
