@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_box_records.h"
 #include "platform/boxstore/box_store.h"
 #include "platform/runtime/event_loop.h"
 
@@ -26,27 +27,9 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-struct BenchRecord {
-  std::string id;
-  int64_t count = 0;
-  double score = 0;
-};
-
-class BenchRecordAdapter final : public boxstore::TypeAdapter<BenchRecord> {
- public:
-  BenchRecordAdapter() : TypeAdapter(1) {}
-  std::shared_ptr<BenchRecord> read(boxstore::BinaryReader& r) const override {
-    auto f = r.readFields();
-    return std::make_shared<BenchRecord>(
-        BenchRecord{f.get<std::string>(0), f.get<int64_t>(1), f.get<std::optional<double>>(2).value_or(0)});
-  }
-  void write(boxstore::BinaryWriter& w, const BenchRecord& rec) const override {
-    w.writeFieldCount(3);
-    w.writeField(0, rec.id);
-    w.writeField(1, rec.count);
-    w.writeField(2, rec.score);
-  }
-};
+using bench::BenchRecord;
+// Type id 1: the box store's own benchmark registers nothing else.
+std::shared_ptr<bench::BenchRecordAdapter> benchRecordAdapter() { return std::make_shared<bench::BenchRecordAdapter>(1); }
 
 std::string keyOf(int i) {
   char buf[16];
@@ -77,7 +60,7 @@ const std::filesystem::path& scratch() {
 struct Store {
   explicit Store(const std::filesystem::path& dir) {
     store.init(dir);
-    store.registerAdapter(std::make_shared<BenchRecordAdapter>());
+    store.registerAdapter(benchRecordAdapter());
   }
   boxstore::BoxStore store;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_box_records.h"
 #include "lib/config/app_config.h"
 #include "lib/data/hive/hive_initializer.h"
 #include "lib/data/hive/secure_settings_key.h"
@@ -21,31 +22,10 @@
 
 namespace {
 
-constexpr int kBoxes = 100;
-constexpr int kRecordsPerBox = 5000;
-
-struct BenchRecord {
-  std::string id;
-  int64_t count = 0;
-  double score = 0;
-};
-
-class BenchRecordAdapter final : public boxstore::TypeAdapter<BenchRecord> {
- public:
-  BenchRecordAdapter() : TypeAdapter(210) {}
-  std::shared_ptr<BenchRecord> read(boxstore::BinaryReader& r) const override {
-    auto f = r.readFields();
-    return std::make_shared<BenchRecord>(BenchRecord{f.get<std::string>(0), f.get<int64_t>(1), f.get<double>(2)});
-  }
-  void write(boxstore::BinaryWriter& w, const BenchRecord& b) const override {
-    w.writeFieldCount(3);
-    w.writeField(0, b.id);
-    w.writeField(1, b.count);
-    w.writeField(2, b.score);
-  }
-};
-
-std::string boxName(int i) { return "bench" + std::to_string(i); }
+using bench::BenchRecordAdapter;
+using bench::benchBoxName;
+constexpr int kBoxes = bench::kLaunchBoxes;
+constexpr int kRecordsPerBox = bench::kLaunchRecordsPerBox;
 
 // One container for the whole run, written once.
 const std::filesystem::path& container() {
@@ -55,20 +35,7 @@ const std::filesystem::path& container() {
     std::filesystem::path dir(pattern);
     auto provider = std::make_shared<os::DirectoryPathProvider>(dir);
     os::setPathProvider(provider);
-    boxstore::BoxStore store;
-    store.init(provider->documentsDirectory());
-    store.registerAdapter(std::make_shared<BenchRecordAdapter>());
-    for (int b = 0; b < kBoxes; ++b) {
-      auto box = store.openBox(boxName(b));
-      std::vector<std::pair<boxstore::BoxKey, boxstore::Value>> rows;
-      rows.reserve(kRecordsPerBox);
-      for (int i = 0; i < kRecordsPerBox; ++i) {
-        auto id = "record-" + std::to_string(b) + "-" + std::to_string(i);
-        rows.emplace_back(id, boxstore::Value(std::make_shared<BenchRecord>(BenchRecord{id, i, i * 0.5})));
-      }
-      box->putAll(std::move(rows));
-      box->close();
-    }
+    bench::writeLaunchBoxes(provider->documentsDirectory());
     direra::InstalledAppConfig::set(
         std::make_shared<direra::EnvironmentConfig>(std::map<std::string, std::string, std::less<>>{
             {std::string(direra::kSecureSettingsKeyName), std::string(64, 'b')}}));
@@ -91,7 +58,7 @@ void openPass(benchmark::State& state, bool lazy) {
   direra::MarluneDataStorageRegistry::resetRegistry();
   std::set<std::string> lazyNames;
   if (lazy) {
-    for (int b = 0; b < kBoxes; ++b) lazyNames.insert(boxName(b));
+    for (int b = 0; b < kBoxes; ++b) lazyNames.insert(benchBoxName(b));
   }
   size_t opened = 0;
   for (auto _ : state) {
@@ -101,7 +68,7 @@ void openPass(benchmark::State& state, bool lazy) {
     state.ResumeTiming();
     loop.runUntil(direra::prepareDireraAppHive());
     auto initializer = direra::HiveInitializer::instance();
-    for (int b = 0; b < kBoxes; ++b) initializer->registerHiveBox(boxName(b));
+    for (int b = 0; b < kBoxes; ++b) initializer->registerHiveBox(benchBoxName(b));
     loop.runUntil(direra::openDireraAppHiveBoxes(lazyNames));
     opened = initializer->getAllOpenHiveBoxes().size();
   }

@@ -55,6 +55,8 @@ WindowHost::WindowHost(ui::WidgetsBinding& binding, Options options) : _binding(
   host::NativeSplash::instance().setOnRemoved([this, alive] {
     if (!alive.expired()) _binding.scheduler().scheduleFrame();
   });
+  // The launch screen shows from the first frame, before the app has a root.
+  _binding.scheduler().scheduleFrame();
 }
 
 WindowHost::~WindowHost() { host::NativeSplash::instance().setOnRemoved(nullptr); }

@@ -11,10 +11,10 @@
 #include "lib/logging/log.h"
 #include "lib/server/neighbours/account_id.h"
 #include "lib/server/neighbours/cloud_backup.h"
+#include "lib/util/get_it.h"
 #include "lib/util/test_mode/maestro_test_mode.h"
 #include "platform/cloud/cloud_apps.h"
 #include "platform/cloud/crash_reporter.h"
-#include "platform/foundation/get_it.h"
 #include "platform/ui/widgets/framework.h"
 
 namespace direra {
@@ -78,9 +78,8 @@ void initializeFirebaseServices() {
   }
   apps.setCrashCustomKey("releaseMode", "true");
   apps.setRemoteConfigSettings({.fetchTimeoutSeconds = 10, .minimumFetchIntervalSeconds = 43200});
-  auto& locator = foundation::getIt;
-  if (!locator.isRegistered<FirebaseCrashlyticsAPI>()) {
-    locator.registerSingleton(FirebaseCrashlyticsAPI::boundTo(cloud::CrashReporter::instance()));
+  if (!getIt.isRegistered<FirebaseCrashlyticsAPI>()) {
+    getIt.registerSingleton(FirebaseCrashlyticsAPI::boundTo(cloud::CrashReporter::instance()));
   }
 }
 

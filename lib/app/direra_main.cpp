@@ -7,8 +7,10 @@
 #include "lib/app/cloud_setup.h"
 #include "lib/app/error_reporting_setup.h"
 #include "lib/app/process_flags.h"
+#include "lib/app/startup/app_init_step_recorder.h"
 #include "lib/app/startup/launch_diagnostics.h"
 #include "lib/app/startup/launch_sequence.h"
+#include "lib/app/startup/local_stores_gate.h"
 #include "lib/config/app_config.h"
 #include "lib/controller/settings/settings_sources.h"
 #include "lib/data/hive/hive_corruption.h"
@@ -20,9 +22,12 @@
 #include "lib/model/settings/direra_settings_manager.h"
 #include "lib/server/event_log/rizizerodado_event_log.h"
 #include "lib/server/neighbours/server_settings.h"
+#include "lib/util/performance_tracer.h"
 #include "lib/util/test_mode/maestro_test_mode.h"
 #include "lib/util/ui/maestro_frame_hooks.h"
+#include "platform/cloud/cloud_apps.h"
 #include "platform/cloud/error_reporting.h"
+#include "platform/foundation/get_it.h"
 #include "platform/host/launch_arguments.h"
 #include "platform/host/native_splash.h"
 #include "platform/os/path_provider.h"
@@ -270,6 +275,29 @@ void resetDireraMainForTesting() {
     s.id.reset();
   }
   Logger::setAccountIdReader(nullptr);
+}
+
+void resetAppProcessForTesting() {
+  resetDireraMainForTesting();
+  resetLaunchSequenceForTesting();
+  resetLocalStoresGateForTesting();
+  AppInitStepRecorder::clearCurrentForTesting();
+  resetMaestroTestStatusForTesting();
+  resetCloudSetupForTesting();
+  setAnonymizedBackupProcessActive(false);
+  cloud::CloudApps::instance().resetForTesting();
+  cloud::ErrorReporting::instance().clear();
+  InstalledPerformanceTracer::set(nullptr);
+  host::NativeSplash::instance().resetForTesting();
+  foundation::getIt.reset();
+  direraSettingsManager().clearSettingsCache();
+  setHiveBoxStoreForTesting(nullptr);
+  HiveInitializer::reset();
+  InstalledAppConfig::set(nullptr);
+  InstalledPreferencesStore::set(nullptr);
+  os::setPathProvider(nullptr);
+  setCloudDocumentStore(CloudProject::main, nullptr);
+  setCloudDocumentStore(CloudProject::secure, nullptr);
 }
 
 }  // namespace direra

@@ -50,5 +50,9 @@ void refreshAccountIdSnapshot();
 
 // A fresh process as far as the entry point knows (tests).
 void resetDireraMainForTesting();
+// Everything a new process starts without: the entry point's state, the launch sequence, recorder and gate, the
+// test mode, the cloud apps and stores, error reporting, the splash, the locator, the settings' caches, the box
+// store and the installed configuration, preferences and paths (tests and benchmarks that start the app again).
+void resetAppProcessForTesting();
 
 }  // namespace direra

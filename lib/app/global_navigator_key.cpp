@@ -1,7 +1,7 @@
 #include "lib/app/global_navigator_key.h"
 
 #include "lib/logging/log.h"
-#include "platform/foundation/get_it.h"
+#include "lib/util/get_it.h"
 
 namespace direra {
 
@@ -12,14 +12,13 @@ constexpr std::string_view kTag = "GlobalNavigatorKey";
 rt::Future<void> initGlobalNavigatorKey() {
   Logger::i("Initializing global navigator key", kTag);
   auto key = std::make_shared<GlobalNavigatorKey>("globalNavigator");
-  auto& locator = foundation::getIt;
-  if (locator.isRegistered<GlobalNavigatorKey>()) locator.unregister<GlobalNavigatorKey>();
-  locator.registerSingleton(key);
+  if (getIt.isRegistered<GlobalNavigatorKey>()) getIt.unregister<GlobalNavigatorKey>();
+  getIt.registerSingleton(key);
   Logger::i("Finished initializing global navigator key", kTag);
   co_return;
 }
 
-std::shared_ptr<GlobalNavigatorKey> globalNavigatorKey() { return foundation::getIt.getSingleton<GlobalNavigatorKey>(); }
+std::shared_ptr<GlobalNavigatorKey> globalNavigatorKey() { return getSingleton<GlobalNavigatorKey>(); }
 
 ui::BuildContext* globalNavigatorContext() {
   auto key = globalNavigatorKey();

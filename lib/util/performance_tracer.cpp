@@ -11,6 +11,7 @@ class HubSpan final : public PerformanceSpan {
   explicit HubSpan(std::shared_ptr<cloud::Span> span) : _span(std::move(span)) {}
   void setTag(std::string key, std::string value) override { _span->setTag(key, std::move(value)); }
   void setData(std::string key, nlohmann::json value) override { _span->setData(key, std::move(value)); }
+  void setDescription(std::string description) override { _span->setDescription(std::move(description)); }
   void finish(std::optional<std::string> status) override { _span->finish(std::move(status)); }
   std::shared_ptr<PerformanceSpan> startChild(std::string operation, std::string description) override {
     return std::make_shared<HubSpan>(_span->startChild(std::move(operation), std::move(description)));

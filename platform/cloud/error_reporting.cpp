@@ -34,6 +34,11 @@ std::string Span::description() const {
   return _description;
 }
 
+void Span::setDescription(std::string description) {
+  std::lock_guard lock(_mutex);
+  _description = std::move(description);
+}
+
 std::optional<std::string> Span::status() const {
   std::lock_guard lock(_mutex);
   return _status;
@@ -126,7 +131,8 @@ void Transaction::finish(std::optional<std::string> status) {
   }
   if (status) setStatus(*status);
   if (isNoOp()) return;
-  TransactionEvent event{.name = _name, .context = context(), .status = this->status()};
+  TransactionEvent event{
+      .name = _name, .context = context(), .description = description(), .data = data(), .status = this->status()};
   for (const auto& child : children) {
     if (child->finished()) event.spans.push_back(child->snapshot(context().spanId));
   }

@@ -52,6 +52,7 @@ class Span : public std::enable_shared_from_this<Span> {
   bool isNoOp() const { return _context.traceId == noOpSpanContext().traceId; }
 
   std::string description() const;
+  void setDescription(std::string description);
   std::optional<std::string> status() const;
   nlohmann::json data() const;
   bool finished() const;
@@ -91,6 +92,8 @@ struct ReportUser {
 struct TransactionEvent {
   std::string name;
   SpanContext context;
+  std::string description;
+  nlohmann::json data = nlohmann::json::object();
   std::optional<std::string> status;
   std::optional<std::map<std::string, std::string>> tags;
   std::optional<ReportUser> user;

@@ -187,7 +187,7 @@ rt::Future<void> runMigrations(std::vector<Migration> migrations) {
     }
     logMigrationRun(id, i, false, failure, stackTrace);
     Logger::e(failure, "Migration \"" + id + "\" failed; halting. The batch resumes here on the next launch.", kTag,
-              stackTrace, {.sendToSentry = true});
+              stackTrace, {.sendToSentry = true, .span = transaction->cloudSpan()});
     transaction->finish("internal_error");
     logUnavailable(unavailable);
     co_return;

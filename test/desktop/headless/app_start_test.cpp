@@ -9,24 +9,13 @@
 #include <variant>
 
 #include "desktop/lifecycle_ladder.h"
-#include "lib/app/cloud_setup.h"
 #include "lib/app/direra_main.h"
 #include "lib/app/global_navigator_key.h"
 #include "lib/app/startup/app_init_step_recorder.h"
 #include "lib/app/startup/launch_sequence.h"
 #include "lib/app/startup/local_stores_gate.h"
-#include "lib/config/app_config.h"
-#include "lib/data/hive/hive_initializer.h"
-#include "lib/data/providers/cloud_document_stores.h"
-#include "lib/data/sql/neighbours/preferences_store.h"
 #include "lib/model/settings/direra_settings_manager.h"
-#include "lib/util/test_mode/maestro_test_mode.h"
-#include "platform/cloud/cloud_apps.h"
-#include "platform/cloud/error_reporting.h"
-#include "platform/foundation/get_it.h"
 #include "platform/host/launch_arguments.h"
-#include "platform/host/native_splash.h"
-#include "platform/os/path_provider.h"
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/routes.h"
 #include "platform/ui/widgets/text.h"
@@ -38,28 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Everything a new process would start without.
-void forgetTheProcess() {
-  resetDireraMainForTesting();
-  resetLaunchSequenceForTesting();
-  resetLocalStoresGateForTesting();
-  AppInitStepRecorder::clearCurrentForTesting();
-  resetMaestroTestStatusForTesting();
-  resetCloudSetupForTesting();
-  cloud::CloudApps::instance().resetForTesting();
-  cloud::ErrorReporting::instance().clear();
-  host::NativeSplash::instance().resetForTesting();
-  foundation::getIt.reset();
-  direraSettingsManager().clearSettingsCache();
-  setHiveBoxStoreForTesting(nullptr);
-  HiveInitializer::reset();
-  InstalledAppConfig::set(nullptr);
-  InstalledPreferencesStore::set(nullptr);
-  os::setPathProvider(nullptr);
-  setCloudDocumentStore(CloudProject::main, nullptr);
-  setCloudDocumentStore(CloudProject::secure, nullptr);
-}
-
 class AppStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,10 +35,10 @@ class AppStartTest : public ::testing::Test {
     fs::create_directories(dir);
     std::ofstream(dir / "direra.env") << "SECURE_SETTINGS_KEY=" << std::string(64, 'c') << "\n";
     useEnvironmentFile(dir / "direra.env");
-    forgetTheProcess();
+    resetAppProcessForTesting();
   }
   void TearDown() override {
-    forgetTheProcess();
+    resetAppProcessForTesting();
     host::setLaunchArguments({});
     fs::remove_all(dir);
   }
@@ -116,7 +83,7 @@ TEST_F(AppStartTest, SecureSettingsSurviveARestartAndLogsCarryTheAccountId) {
     ASSERT_TRUE(records[0].context.has_value());
     EXPECT_EQ(records[0].context->at("accountId"), "acct-e2e");
   }
-  forgetTheProcess();
+  resetAppProcessForTesting();
   ui::testing::WidgetTester tester;
   ASSERT_EQ(start(tester), nullptr);
   EXPECT_EQ(direraSettingsManager().getSetting<std::string>(DireraSettingType::accountId), "acct-e2e");

@@ -177,7 +177,7 @@ TEST_F(WindowHostTest, ResizingChangesTheSizeAndTellsTheShortestSideOncePerChang
 TEST_F(WindowHostTest, FocusMinimisingAndClosingAreLifecycleStates) {
   std::vector<AppLifecycleState> states;
   auto& lifecycle = ui::AppLifecycle::instance();
-  auto id = lifecycle.addListener([&] { states.push_back(lifecycle.value()); });
+  auto id = lifecycle.addListener([&] { states.push_back(*lifecycle.value()); });
   int closes = 0;
   host->onClose = [&] { ++closes; };
   show(mediaRecorder(seen));

@@ -81,17 +81,7 @@ class EntryPointTest : public ::testing::Test {
   }
   void TearDown() override {
     InstalledAppLaunchSequence::set(previousLaunch);
-    resetDireraMainForTesting();
-    resetCloudSetupForTesting();
-    cloud::CloudApps::instance().resetForTesting();
-    cloud::ErrorReporting::instance().clear();
-    host::NativeSplash::instance().resetForTesting();
-    foundation::getIt.reset();
-    InstalledAppConfig::set(nullptr);
-    InstalledPreferencesStore::set(nullptr);
-    os::setPathProvider(nullptr);
-    setCloudDocumentStore(CloudProject::main, nullptr);
-    setCloudDocumentStore(CloudProject::secure, nullptr);
+    resetAppProcessForTesting();
     fs::remove_all(dir);
   }
 

@@ -40,5 +40,14 @@ TEST(NumberFormatTest, Ordinals) {
   }
 }
 
+TEST(NumberFormatTest, TryParseIntAcceptsOnlyAWholeDecimalNumber) {
+  const std::vector<std::pair<std::string, std::optional<int64_t>>> cases{
+      {"812", 812},          {" 812 ", 812},  {"+7", 7},         {"-3", -3},
+      {"", std::nullopt},    {"81a", std::nullopt}, {"1.2", std::nullopt}, {"+", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(tryParseInt(text), value) << text;
+}
+
 }  // namespace
 }  // namespace direra

@@ -33,7 +33,9 @@ TEST(MigrationList, TwentyThreeEntriesInTheirFixedOrder) {
   std::set<std::string> ids;
   for (size_t i = 0; i < list.size(); ++i) {
     ids.insert(list[i].id());
-    if (i > 0) EXPECT_FALSE(list[i].date < list[i - 1].date) << list[i].id();
+    if (i > 0) {
+      EXPECT_FALSE(list[i].date < list[i - 1].date) << list[i].id();
+    }
   }
   EXPECT_EQ(ids.size(), 23u);
   EXPECT_EQ(&allMigrations(), &list);  // built once
