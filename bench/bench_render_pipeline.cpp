@@ -13,6 +13,8 @@
 #include "platform/ui/widgets/scroll_controller.h"
 #include "platform/ui/widgets/scroll_view.h"
 #include "platform/ui/widgets/text.h"
+#include "bench/card_layout.h"
+#include "bench/goal_item.h"
 
 namespace {
 
@@ -32,27 +34,8 @@ void setCounters(benchmark::State& state, testing::WidgetTester& tester) {
 
 // ---- the widget benchmark's items ----
 
-class Item : public StatefulWidget {
- public:
-  Item(Key key, int index) : StatefulWidget(std::move(key)), index(index) {}
-  int index;
-  std::shared_ptr<State> createState() const override;
-};
-
-class ItemState : public StateOf<Item> {
- public:
-  int done = 0;
-  WidgetRef build(BuildContext&) override {
-    return Container({.padding = EdgeInsets::symmetric({.vertical = 2, .horizontal = 8}),
-                      .color = done % 2 ? Color(0xFFE0F2E9) : Color(0xFFFFFFFF),
-                      .child = Row({.children = {SizedBox({.width = 12, .height = 12, .child = ColoredBox({.color = Color(0xFF7BC8A4)})}),
-                                                 SizedBox({.width = 8}),
-                                                 Expanded({.child = Text("Goal " + std::to_string(widget().index) + (done ? " done" : ""),
-                                                                         {.style = TextStyle{.color = Color(0xFF23292D), .fontSize = 12}})})}})});
-  }
-};
-
-std::shared_ptr<State> Item::createState() const { return std::make_shared<ItemState>(); }
+using Item = bench::GoalItem;
+using ItemState = bench::GoalItemState;
 
 Key itemKey(int i, GlobalKey<ItemState>& key, int keyed) { return i == keyed ? Key(key) : ValueKey(i); }
 
@@ -86,7 +69,7 @@ BENCHMARK(BM_LeafSetStateIn1000ItemColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMic
 
 // ---- the painting benchmark's 500 cards and 200 texts, as widgets ----
 
-constexpr Size kScreen(375, 812);
+constexpr Size kScreen = bench::kCardScreen;
 
 // One text that changes when asked (a counter, a clock): in its own boundary, as such content is.
 class Label : public StatefulWidget {
@@ -114,30 +97,19 @@ struct CardScene {
 };
 
 WidgetRef cardScene(CardScene& scene) {
-  const Size sizes[] = {{343, 72}, {160, 96}, {104, 104}, {72, 40}, {240, 56}};
-  const Color colors[] = {Color(0xFFFFFFFF), Color(0xFFFFF3E0), Color(0xFFE3F2FD), Color(0xFFE8F5E9)};
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) / double(1u << 24);
-  };
   const BoxShadow shadow{.color = Color(0x33000000), .offset = Offset(0, 4), .blurRadius = 12};
   std::vector<Rect> rects;
   Widgets children;
-  for (int i = 0; i < 500; ++i) {
-    Size sz = sizes[i % 5];
-    double x = std::round(16 + next() * (kScreen.width - 32 - sz.width));
-    double y = std::round(next() * (kScreen.height - sz.height));
-    rects.push_back(Rect::fromLTWH(x, y, sz.width, sz.height));
-    children.push_back(Positioned({.left = x, .top = y, .child = Container({.width = sz.width, .height = sz.height,
-        .decoration = BoxDecoration{.color = colors[i % 4], .borderRadius = BorderRadius::circular(16), .boxShadow = {shadow}}})}));
+  for (const auto& card : bench::cardLayout()) {
+    rects.push_back(card.rect);
+    children.push_back(Positioned({.left = card.rect.left, .top = card.rect.top, .child = Container({.width = card.rect.width(), .height = card.rect.height(),
+        .decoration = BoxDecoration{.color = card.color, .borderRadius = BorderRadius::circular(16), .boxShadow = {shadow}}})}));
   }
-  const char* words[] = {"Drink a glass of water", "Stretch for 5 minutes", "Journal", "Energy +12",
-                         "Take a walk outside", "Breathe", "Streak: 14 days", "Call a friend"};
   for (int i = 0; i < 200; ++i) {
     Offset at = rects[size_t(i) * 5 % rects.size()].topLeft() + Offset(12, 10);
-    children.push_back(Positioned({.left = at.dx, .top = at.dy, .child = RepaintBoundary({.child = Label(
-        Key(scene.labels[size_t(i)]), std::string(words[i % 8]) + " " + std::to_string(i), i % 3 == 0 ? 16.0 : 14.0)})}));
+    // A fixed box: the text's relayout stays inside it.
+    children.push_back(Positioned({.width = 200, .height = 24, .left = at.dx, .top = at.dy, .child = RepaintBoundary({.child = Label(
+        Key(scene.labels[size_t(i)]), std::string(bench::kCardWords[i % 8]) + " " + std::to_string(i), i % 3 == 0 ? 16.0 : 14.0)})}));
   }
   return ColoredBox({.color = Color(0xFFF5F5F5), .child = Stack({.children = children})});
 }
