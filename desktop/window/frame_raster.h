@@ -1,0 +1,42 @@
+// The window's one raster path: each frame's picture is played onto one reused ARGB32 surface of the window's
+// device size. Cairo's ARGB32 is a little-endian ARGB8888, so the surface uploads to a texture as it is.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/ui/painting/image.h"
+#include "platform/ui/painting/picture.h"
+
+namespace desktop {
+
+class FrameRaster {
+ public:
+  FrameRaster() = default;
+  ~FrameRaster();
+  FrameRaster(const FrameRaster&) = delete;
+  FrameRaster& operator=(const FrameRaster&) = delete;
+
+  // Clears the surface and plays `picture` (logical points) onto it at `devicePixelRatio`; the surface is
+  // ceil(logicalSize × ratio) pixels, made again only when that size changes.
+  void rasterize(const ui::Picture& picture, ui::Size logicalSize, double devicePixelRatio);
+
+  bool isEmpty() const { return _surface == nullptr; }
+  int width() const { return _width; }
+  int height() const { return _height; }
+  // Premultiplied ARGB32 rows, `stride` bytes apart.
+  const uint8_t* pixels() const;
+  int stride() const;
+  // A copy of the current frame.
+  ui::Image toImage() const;
+  void writePng(const std::filesystem::path& path) const;
+
+ private:
+  cairo_surface_t* _surface = nullptr;
+  int _width = 0;
+  int _height = 0;
+};
+
+}  // namespace desktop
