@@ -63,7 +63,14 @@ WindowHost::WindowHost(ui::WidgetsBinding& binding, Options options) : _binding(
 WindowHost::~WindowHost() = default;
 
 void WindowHost::rasterizeFrame() {
-  _raster.rasterize(_binding.lastFrame(), _options.logicalSize, devicePixelRatio());
+  ui::PipelineOwner& pipeline = _binding.pipelineOwner();
+  if (pipeline.rootLayer() && !pipeline.fullRepaint) {
+    // Only what the frame damaged is redrawn, and then uploaded.
+    ui::PixelRect surface = pipeline.surfaceRect();
+    _raster.composite(*pipeline.rootLayer(), surface.width(), surface.height(), pipeline.lastDamage());
+  } else {
+    _raster.rasterize(_binding.lastFrame(), _options.logicalSize, devicePixelRatio());
+  }
   if (onFrame) onFrame();
 }
 
