@@ -195,7 +195,10 @@ void ClipRectLayer::paintTo(Canvas& canvas) const {
 
 void ClipRectLayer::collect(LeafWalker& walker) const {
   LeafWalker saved = walker;
-  walker.signature = mix(deviceMix(walker.signature, walker.matrix, clipRect), uint64_t(clipBehavior));
+  // A rectangle's effect on a leaf is all in the leaf's clipped bounds, so only a rotated or skewed clip (whose
+  // device bounds are not the clip) needs its geometry in the signature.
+  walker.signature = mix(walker.signature, uint64_t(clipBehavior));
+  if (walker.matrix.entry(0, 1) != 0 || walker.matrix.entry(1, 0) != 0) walker.signature = deviceMix(walker.signature, walker.matrix, clipRect);
   walker.clipLocal(clipRect);
   collectChildren(walker);
   walker.clip = saved.clip;
