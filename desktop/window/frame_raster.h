@@ -1,5 +1,6 @@
-// The window's one raster path: each frame's picture is played onto one reused ARGB32 surface of the window's
-// device size. Cairo's ARGB32 is a little-endian ARGB8888, so the surface uploads to a texture as it is.
+// The window's one raster path: each frame's layer tree is composited onto one retained ARGB32 surface of the
+// window's device size, redrawing only what the frame damaged (the old path plays the whole frame's picture).
+// Cairo's ARGB32 is a little-endian ARGB8888, so the surface uploads to a texture as it is.
 #pragma once
 
 #include <cairo.h>
