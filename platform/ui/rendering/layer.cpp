@@ -1,6 +1,7 @@
 #include "platform/ui/rendering/layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -63,10 +64,10 @@ PixelRect PixelRect::roundOut(const Rect& r) {
 // ---- Layer ----
 
 namespace {
-uint64_t gNextLayerId = 1;
+std::atomic<uint64_t> gNextLayerId{1};
 }  // namespace
 
-Layer::Layer() : _id(gNextLayerId++) {}
+Layer::Layer() : _id(gNextLayerId.fetch_add(1, std::memory_order_relaxed)) {}
 
 std::string Layer::describeTree(int indent) const { return std::string(size_t(indent) * 2, ' ') + kind() + "\n"; }
 
