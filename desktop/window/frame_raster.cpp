@@ -37,23 +37,42 @@ void FrameRaster::rasterize(const ui::Picture& picture, ui::Size logicalSize, do
   }
   cairo_destroy(cr);
   cairo_surface_flush(_surface);
+  _compositor.reset();
+  _damage = {ui::PixelRect{0, 0, width, height}};
 }
 
-const uint8_t* FrameRaster::pixels() const { return _surface ? cairo_image_surface_get_data(_surface) : nullptr; }
+void FrameRaster::composite(const ui::Layer& root, int width, int height, const std::vector<ui::PixelRect>& damage) {
+  if (_surface) {
+    cairo_surface_destroy(_surface);
+    _surface = nullptr;
+  }
+  if (!_compositor) _compositor = std::make_unique<ui::LayerCompositor>();
+  _damage = _compositor->composite(root, width, height, damage);
+  _width = width;
+  _height = height;
+  cairo_surface_flush(surface());
+}
 
-int FrameRaster::stride() const { return _surface ? cairo_image_surface_get_stride(_surface) : 0; }
+cairo_surface_t* FrameRaster::surface() const {
+  if (_surface) return _surface;
+  return _compositor && _compositor->canvas() ? cairo_get_target(_compositor->canvas()->context()) : nullptr;
+}
+
+const uint8_t* FrameRaster::pixels() const { return surface() ? cairo_image_surface_get_data(surface()) : nullptr; }
+
+int FrameRaster::stride() const { return surface() ? cairo_image_surface_get_stride(surface()) : 0; }
 
 ui::Image FrameRaster::toImage() const {
-  if (!_surface) return ui::Image();
+  if (!surface()) return ui::Image();
   // The canvas's copy of its target, through a canvas over this surface.
-  cairo_t* cr = cairo_create(_surface);
+  cairo_t* cr = cairo_create(surface());
   ui::Image image = ui::CairoCanvas(cr, ui::Size(_width, _height)).toImage();
   cairo_destroy(cr);
   return image;
 }
 
 void FrameRaster::writePng(const std::filesystem::path& path) const {
-  if (!_surface) throw std::runtime_error("no frame to write");
+  if (!surface()) throw std::runtime_error("no frame to write");
   toImage().writePng(path.string());
 }
 

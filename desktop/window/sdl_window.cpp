@@ -148,7 +148,8 @@ void SdlWindow::handle(const SDL_Event& event) {
 
 void SdlWindow::upload() {
   const FrameRaster& frame = _host->frame();
-  if (!_texture || _textureWidth != frame.width() || _textureHeight != frame.height()) {
+  bool fresh = !_texture || _textureWidth != frame.width() || _textureHeight != frame.height();
+  if (fresh) {
     if (_texture) SDL_DestroyTexture(_texture);
     _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
     if (!_texture) fail("SDL cannot make a frame texture");
@@ -158,7 +159,16 @@ void SdlWindow::upload() {
     _textureHeight = frame.height();
   }
   // Cairo's ARGB32 on a little-endian machine is this texture's format byte for byte.
-  SDL_UpdateTexture(_texture, nullptr, frame.pixels(), frame.stride());
+  if (fresh) {
+    SDL_UpdateTexture(_texture, nullptr, frame.pixels(), frame.stride());
+    _uploadedPixels += int64_t(frame.width()) * frame.height();
+    return;
+  }
+  for (const ui::PixelRect& r : frame.damage()) {
+    SDL_Rect rect{r.left, r.top, r.width(), r.height()};
+    SDL_UpdateTexture(_texture, &rect, frame.pixels() + size_t(r.top) * size_t(frame.stride()) + size_t(r.left) * 4, frame.stride());
+    _uploadedPixels += r.area();
+  }
 }
 
 void SdlWindow::draw() {
@@ -175,6 +185,9 @@ void SdlWindow::draw() {
 
 void SdlWindow::present() {
   if (_host->frame().isEmpty()) return;
+  // A frame that changed nothing shows nothing new.
+  bool sameTexture = _texture && _textureWidth == _host->frame().width() && _textureHeight == _host->frame().height();
+  if (sameTexture && _host->frame().damage().empty()) return;
   upload();
   draw();
   SDL_RenderPresent(_renderer);

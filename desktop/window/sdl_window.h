@@ -31,6 +31,8 @@ class SdlWindow {
   SDL_Renderer* renderer() const { return _renderer; }
   bool vsync() const { return _vsync; }
   int presentCount() const { return _presents; }
+  // Texture pixels uploaded so far (a frame uploads only its damaged rectangles).
+  int64_t uploadedPixels() const { return _uploadedPixels; }
 
   // Uploads the host's current frame to the texture and presents it.
   void present();
@@ -54,6 +56,7 @@ class SdlWindow {
   int _textureHeight = 0;
   bool _vsync = false;
   int _presents = 0;
+  int64_t _uploadedPixels = 0;
   Uint32 _wakeEvent = 0;
   std::unique_ptr<WindowHost> _host;
   std::shared_ptr<EventSource> _events;

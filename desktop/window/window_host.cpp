@@ -69,6 +69,10 @@ void WindowHost::rasterizeFrame() {
     ui::PictureRecorder recorder;
     recorder.beginRecording().drawColor(ui::Color(host::kNativeSplashColor));
     _raster.rasterize(recorder.endRecording(), _options.logicalSize, devicePixelRatio());
+  } else if (ui::PipelineOwner& pipeline = _binding.pipelineOwner(); pipeline.rootLayer() && !pipeline.fullRepaint) {
+    // Only what the frame damaged is redrawn, and then uploaded.
+    ui::PixelRect surface = pipeline.surfaceRect();
+    _raster.composite(*pipeline.rootLayer(), surface.width(), surface.height(), pipeline.lastDamage());
   } else {
     _raster.rasterize(_binding.lastFrame(), _options.logicalSize, devicePixelRatio());
   }

@@ -97,7 +97,8 @@ WidgetTester::WidgetTester(Options options)
   MediaQueryData platform;
   platform.size = options.size;
   platform.devicePixelRatio = options.devicePixelRatio;
-  _binding = std::make_unique<WidgetsBinding>(WidgetsBinding::Options{platform, false});
+  _binding = std::make_unique<WidgetsBinding>(WidgetsBinding::Options{
+      .platform = platform, .automaticFrames = false, .composite = options.composite, .fullRepaint = options.fullRepaint});
   auto errors = _errors;
   _previousHandler = setFrameworkErrorHandler([errors](std::exception_ptr e, const std::string&) { errors->push_back(e); });
 }
@@ -357,6 +358,17 @@ std::optional<SemanticsNode> WidgetTester::getSemantics(const Finder& finder) co
     });
   }
   return found;
+}
+
+int WidgetTester::repaintsSinceMark(const Finder& finder) const {
+  RenderObject* r = finder.single().findRenderObject();
+  while (r && !r->isRepaintBoundary()) r = r->parent();
+  return r ? _binding->pipelineOwner().recordsSinceMark(*r) : 0;
+}
+
+Image WidgetTester::compositedImage() const {
+  if (auto* c = _binding->compositor(); c && c->canvas()) return c->toImage();
+  return renderToImage();
 }
 
 Image WidgetTester::renderToImage() const {

@@ -65,6 +65,10 @@ class WidgetTester {
     double devicePixelRatio = 3.0;
     // 2024-01-15 12:00:00 UTC.
     int64_t startMicrosSinceEpoch = 1705320000000000LL;
+    // Composite each frame into a retained device surface (compositedImage()), redrawing only the damage.
+    bool composite = false;
+    // The old path: every frame re-recorded and rasterised whole (unset: DIRERA_FULL_REPAINT=1 decides).
+    std::optional<bool> fullRepaint;
   };
   WidgetTester();
   explicit WidgetTester(Options options);
@@ -155,6 +159,16 @@ class WidgetTester {
   // The semantics node the found element's render object made (the nearest one above it otherwise).
   std::optional<SemanticsNode> getSemantics(const Finder& finder) const;
   const Picture& displayList() const { return _binding->lastFrame(); }
+  // Starts counting boundary recordings afresh.
+  void markRepaints() { _binding->pipelineOwner().markRecords(); }
+  // How often the repaint boundary at or above the found element's render object recorded since markRepaints.
+  int repaintsSinceMark(const Finder& finder) const;
+  // How many boundary recordings happened since markRepaints, all boundaries together.
+  int allRepaintsSinceMark() const { return int(_binding->pipelineOwner().recordedSinceMark().size()); }
+  // The device rectangles the last frame changed (empty: it presented nothing).
+  const std::vector<PixelRect>& lastDamage() const { return _binding->pipelineOwner().lastDamage(); }
+  // The retained surface the frames were composited onto (Options::composite); rendered in full when off.
+  Image compositedImage() const;
   // The outermost navigator (null when none is mounted) and its routes, bottom to top (leaving ones left out).
   NavigatorState* navigator() const;
   std::vector<RouteRef> routeStack() const;

@@ -57,6 +57,8 @@ WidgetsBinding::WidgetsBinding(Options options)
       _renderView(std::make_unique<RenderView>(ViewConfiguration{options.platform.size, options.platform.devicePixelRatio})),
       _platform(std::make_shared<ValueNotifier<MediaQueryData>>(options.platform)) {
   tCurrent = this;
+  if (options.fullRepaint) _pipeline.fullRepaint = *options.fullRepaint;
+  if (options.composite) _compositor = std::make_unique<LayerCompositor>();
   _buildOwner.onBuildScheduled = [this] { _scheduler.scheduleFrame(); };
   _pipeline.onNeedVisualUpdate = [this] { _scheduler.scheduleFrame(); };
   _pipeline.setRootNode(_renderView.get());
@@ -111,6 +113,12 @@ void WidgetsBinding::drawFrame() {
   }
   try {
     _pipeline.flushPaint();
+    if (_compositor && _pipeline.rootLayer()) {
+      PixelRect s = _pipeline.surfaceRect();
+      _presented = _compositor->composite(*_pipeline.rootLayer(), s.width(), s.height(), _pipeline.lastDamage());
+    } else {
+      _presented = _pipeline.lastDamage();
+    }
   } catch (...) {
     reportFrameworkError(std::current_exception(), "painting");
   }
@@ -121,6 +129,11 @@ void WidgetsBinding::drawFrame() {
     _firstFrameCallbacks.clear();
     for (auto& cb : callbacks) _scheduler.addPostFrameCallback([cb](rt::Duration) { cb(); });
   }
+}
+
+void WidgetsBinding::setCompositing(bool on) {
+  if (on && !_compositor) _compositor = std::make_unique<LayerCompositor>();
+  if (!on) _compositor.reset();
 }
 
 void WidgetsBinding::addFirstFrameCallback(std::function<void()> callback) {

@@ -355,6 +355,7 @@ bool ListViewportElement::buildChild(int index) {
     removeChild(index);
     return false;
   }
+  if (args().addRepaintBoundaries) built = RepaintBoundary({.child = std::move(built)});
   std::unique_ptr<Element>& slotRef = _children[index];
   updateChild(slotRef, built, Slot{index, nullptr});
   _fresh.insert(index);
@@ -428,6 +429,7 @@ WidgetRef ListView::build(BuildContext&) const {
   v.setItems(args.itemBuilder, args.itemCount, args.children);
   v.layout.itemExtent = args.itemExtent;
   v.cacheExtent = args.cacheExtent;
+  v.addRepaintBoundaries = args.addRepaintBoundaries;
   v.shrinkWrap = args.shrinkWrap;
   v.padding = args.padding;
   v.clipBehavior = args.clipBehavior;
@@ -447,6 +449,7 @@ WidgetRef GridView::build(BuildContext&) const {
   v.layout.childAspectRatio = args.childAspectRatio;
   v.layout.mainAxisExtent = args.mainAxisExtent;
   v.cacheExtent = args.cacheExtent;
+  v.addRepaintBoundaries = args.addRepaintBoundaries;
   v.shrinkWrap = args.shrinkWrap;
   v.padding = args.padding;
   v.clipBehavior = args.clipBehavior;

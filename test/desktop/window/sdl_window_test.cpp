@@ -12,6 +12,7 @@
 #include "platform/ui/widgets/gesture_detector.h"
 #include "platform/ui/widgets/list_view.h"
 #include "platform/ui/widgets/offscreen_view.h"
+#include "platform/ui/widgets/provider.h"
 #include "platform/ui/widgets/scroll_controller.h"
 #include "platform/ui/widgets/text.h"
 #include "test/desktop/window/window_fixtures.h"
@@ -27,11 +28,15 @@ using namespace ui;
 struct TestTree {
   std::shared_ptr<int> taps = std::make_shared<int>(0);
   std::shared_ptr<ScrollController> list = ScrollController::create();
+  // The button's label, in its own repaint boundary in a fixed box (as a text that changes often is), so a new
+  // label re-records and relays out that box alone.
+  std::shared_ptr<ValueNotifier<std::string>> label = std::make_shared<ValueNotifier<std::string>>("Tap");
   static constexpr Rect kButton = Rect::fromLTWH(100, 150, 120, 60);
   static constexpr Rect kList = Rect::fromLTWH(0, 300, 375, 512);
 
   WidgetRef build() const {
     auto taps = this->taps;
+    auto label = this->label;
     return App({.home = Stack({.children = {
                                    Positioned({.height = 300, .left = 0, .top = 0, .right = 0,
                                                .child = ColoredBox({.color = Color(0xFF1565C0)})}),
@@ -39,7 +44,11 @@ struct TestTree {
                                                .top = kButton.top,
                                                .child = GestureDetector({.onTap = [taps] { ++*taps; },
                                                                          .child = ColoredBox({.color = Color(0xFFFFB300),
-                                                                                              .child = Center({.child = Text("Tap")})})})}),
+                                                                                              .child = Center({.child = SizedBox({.width = 80, .height = 24, .child = RepaintBoundary({.child = Center({.child = ValueListenableBuilder<std::string>(
+                                                                             {.valueListenable = label,
+                                                                              .builder = [](BuildContext&, const std::string& text, const WidgetRef&) -> WidgetRef {
+                                                                                return Text(text);
+                                                                              }})})})})})})})}),
                                    Positioned({.width = kList.width(), .height = kList.height(), .left = kList.left,
                                                .top = kList.top,
                                                .child = ListView({.itemExtent = 100,
@@ -98,6 +107,23 @@ TEST_F(SdlWindowTest, ItShowsTheOffscreenRenderingOfTheSameTree) {
                                          .media = windowMediaData({}, Size(375, 812), 1, WindowOptions{}.viewPadding)});
   offscreen.drawFrame();
   EXPECT_LE(maxChannelDifference(shown, offscreen.toImage()), 2);
+}
+
+TEST_F(SdlWindowTest, AFrameWithOneTextChangedUploadsOnlyItsDamageAndShowsTheFullRendering) {
+  int presents = window->presentCount();
+  int64_t before = window->uploadedPixels();
+  tree.label->setValue("Tapped");
+  pumpFor(std::chrono::milliseconds(100));
+  ASSERT_EQ(window->presentCount(), presents + 1);
+  // At most the label's box (80 × 24 at scale 1), and something.
+  int64_t uploaded = window->uploadedPixels() - before;
+  EXPECT_GT(uploaded, 0);
+  EXPECT_LE(uploaded, 80 * 24);
+
+  OffscreenView offscreen(tree.build(), {.logicalSize = Size(375, 812), .devicePixelRatio = 1,
+                                         .media = windowMediaData({}, Size(375, 812), 1, WindowOptions{}.viewPadding)});
+  offscreen.drawFrame();
+  EXPECT_LE(maxChannelDifference(window->readPixels(), offscreen.toImage()), 2);
 }
 
 TEST_F(SdlWindowTest, AnIdleWindowDrawsNothing) {
