@@ -282,7 +282,9 @@ TEST(IncrementalFrames, EachMutationMatchesTheFullPath) {
       if (!full) damaged.push_back(!t.tester.lastDamage().empty());
     }
     // The pixel ratio change redrew the whole (new) surface.
-    if (!full) EXPECT_EQ(t.tester.lastDamage()[0], (PixelRect{0, 0, 600, 900}));
+    if (!full) {
+      EXPECT_EQ(t.tester.lastDamage()[0], (PixelRect{0, 0, 600, 900}));
+    }
   }
   EXPECT_EQ(maxDifference(frames[0][0], frames[1][0]), 0);
   for (size_t i = 0; i < steps.size(); ++i) {
