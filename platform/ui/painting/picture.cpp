@@ -1,5 +1,6 @@
 #include "platform/ui/painting/picture.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/ui/painting/cairo_canvas.h"
@@ -141,9 +142,24 @@ size_t Picture::approximateBytesUsed() const {
   return bytes;
 }
 
+double imageFilterReach(const ImageFilter& filter) {
+  double reach = 0;
+  for (const auto& stage : filter.stages()) {
+    if (stage.kind == ImageFilter::Stage::Kind::blur) reach += 3 * std::max(stage.sigmaX, stage.sigmaY);
+  }
+  return std::ceil(reach);
+}
+
 void Picture::playback(Canvas& canvas) const {
   int base = canvas.getSaveCount();
-  for (const DrawOp& op : ops()) {
+  const std::vector<DrawOp>& entries = ops();
+  // Draws wholly outside the clip are skipped; state changes always replay.
+  Rect clip = canvas.getLocalClipBounds();
+  bool cull = _data && _data->opBounds.size() == entries.size() && clip.isFinite() && !(clip == Rect::largest());
+  static const size_t firstDraw = DrawOp(op::DrawColor{}).index();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const DrawOp& op = entries[i];
+    if (cull && op.index() >= firstDraw && !_data->opBounds[i].overlaps(clip)) continue;
     std::visit(Overloaded{
                    [&](const op::Save&) { canvas.save(); },
                    [&](const op::SaveLayer& o) { canvas.saveLayer(o.bounds, o.paint, o.backdropFilter); },
@@ -222,7 +238,14 @@ Picture RecordingCanvas::finish() {
   return p;
 }
 
+void RecordingCanvas::add(DrawOp op) {
+  _data->ops.push_back(std::move(op));
+  _data->opBounds.push_back(_lastBounds);
+  _lastBounds = Rect::largest();
+}
+
 void RecordingCanvas::grow(const Rect& local, const Paint* paint) {
+  _lastBounds = Rect::largest();
   if (!_state.transformUsable() || !local.isFinite()) return;
   double inflate = 0;
   if (paint) {
@@ -232,7 +255,9 @@ void RecordingCanvas::grow(const Rect& local, const Paint* paint) {
     }
     if (paint->maskFilter) inflate += 3 * paint->maskFilter->sigma;
   }
-  Rect r = _state.matrix().transformRect(local.inflate(inflate)).intersect(_state.rootClipBounds());
+  double reach = _reach.back() * std::max(1.0, _state.matrix().getMaxScaleOnAxis());
+  Rect r = _state.matrix().transformRect(local.inflate(inflate)).inflate(reach).intersect(_state.rootClipBounds());
+  _lastBounds = r.isEmpty() ? Rect::zero() : r;
   if (r.isEmpty()) return;
   _bounds = _hasBounds ? _bounds.expandToInclude(r) : r;
   _hasBounds = true;
@@ -240,6 +265,7 @@ void RecordingCanvas::grow(const Rect& local, const Paint* paint) {
 
 void RecordingCanvas::growAll() {
   Rect r = _state.rootClipBounds();
+  _lastBounds = Rect::largest();
   if (r.isEmpty()) return;
   _bounds = _hasBounds ? _bounds.expandToInclude(r) : r;
   _hasBounds = true;
@@ -247,35 +273,38 @@ void RecordingCanvas::growAll() {
 
 void RecordingCanvas::save() {
   _state.push(false);
-  _data->ops.push_back(op::Save{});
+  _reach.push_back(_reach.back());
+  add(op::Save{});
 }
 
 void RecordingCanvas::saveLayer(const std::optional<Rect>& bounds, const Paint& paint,
                                 const std::optional<ImageFilter>& backdropFilter) {
   _state.push(true);
-  _data->ops.push_back(op::SaveLayer{bounds, paint, backdropFilter});
+  _reach.push_back(_reach.back() + (paint.imageFilter ? imageFilterReach(*paint.imageFilter) : 0.0));
+  add(op::SaveLayer{bounds, paint, backdropFilter});
   if (bounds) _state.clipLocal(*bounds);
   if (backdropFilter) growAll();
 }
 
 void RecordingCanvas::restore() {
   if (!_state.pop()) return;
-  _data->ops.push_back(op::Restore{});
+  if (_reach.size() > 1) _reach.pop_back();
+  add(op::Restore{});
 }
 
 void RecordingCanvas::translate(double dx, double dy) {
   _state.concat(Matrix4::translationValues(dx, dy));
-  _data->ops.push_back(op::Translate{dx, dy});
+  add(op::Translate{dx, dy});
 }
 
 void RecordingCanvas::scale(double sx, std::optional<double> sy) {
   _state.concat(Matrix4::diagonal3Values(sx, sy.value_or(sx), 1));
-  _data->ops.push_back(op::Scale{sx, sy.value_or(sx)});
+  add(op::Scale{sx, sy.value_or(sx)});
 }
 
 void RecordingCanvas::rotate(double radians) {
   _state.concat(Matrix4::rotationZ(radians));
-  _data->ops.push_back(op::Rotate{radians});
+  add(op::Rotate{radians});
 }
 
 void RecordingCanvas::skew(double sx, double sy) {
@@ -283,80 +312,80 @@ void RecordingCanvas::skew(double sx, double sy) {
   m.setEntry(0, 1, sx);
   m.setEntry(1, 0, sy);
   _state.concat(m);
-  _data->ops.push_back(op::Skew{sx, sy});
+  add(op::Skew{sx, sy});
 }
 
 void RecordingCanvas::transform(const Matrix4& matrix4) {
   _state.concat(matrix4);
-  _data->ops.push_back(op::Transform{matrix4});
+  add(op::Transform{matrix4});
 }
 
 void RecordingCanvas::clipRect(const Rect& rect, ClipOp clipOp, bool doAntiAlias) {
   if (clipOp == ClipOp::intersect) _state.clipLocal(rect);
-  _data->ops.push_back(op::ClipRect{rect, clipOp, doAntiAlias});
+  add(op::ClipRect{rect, clipOp, doAntiAlias});
 }
 
 void RecordingCanvas::clipRRect(const RRect& rrect, bool doAntiAlias) {
   _state.clipLocal(rrect.outerRect());
-  _data->ops.push_back(op::ClipRRect{rrect, doAntiAlias});
+  add(op::ClipRRect{rrect, doAntiAlias});
 }
 
 void RecordingCanvas::clipPath(const Path& path, bool doAntiAlias) {
   _state.clipLocal(path.isEmpty() ? Rect::zero() : path.getBounds());
-  _data->ops.push_back(op::ClipPath{path, doAntiAlias});
+  add(op::ClipPath{path, doAntiAlias});
 }
 
 void RecordingCanvas::drawColor(Color color, BlendMode blendMode) {
   growAll();
-  _data->ops.push_back(op::DrawColor{color, blendMode});
+  add(op::DrawColor{color, blendMode});
 }
 
 void RecordingCanvas::drawPaint(const Paint& paint) {
   growAll();
-  _data->ops.push_back(op::DrawPaint{paint});
+  add(op::DrawPaint{paint});
 }
 
 void RecordingCanvas::drawLine(Offset p1, Offset p2, const Paint& paint) {
   Paint stroke = paint;
   stroke.style = PaintingStyle::stroke;
   grow(Rect::fromPoints(p1, p2), &stroke);
-  _data->ops.push_back(op::DrawLine{p1, p2, paint});
+  add(op::DrawLine{p1, p2, paint});
 }
 
 void RecordingCanvas::drawRect(const Rect& rect, const Paint& paint) {
   grow(rect, &paint);
-  _data->ops.push_back(op::DrawRect{rect, paint});
+  add(op::DrawRect{rect, paint});
 }
 
 void RecordingCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
   grow(rrect.outerRect(), &paint);
-  _data->ops.push_back(op::DrawRRect{rrect, paint});
+  add(op::DrawRRect{rrect, paint});
 }
 
 void RecordingCanvas::drawDRRect(const RRect& outer, const RRect& inner, const Paint& paint) {
   grow(outer.outerRect(), &paint);
-  _data->ops.push_back(op::DrawDRRect{outer, inner, paint});
+  add(op::DrawDRRect{outer, inner, paint});
 }
 
 void RecordingCanvas::drawOval(const Rect& rect, const Paint& paint) {
   grow(rect, &paint);
-  _data->ops.push_back(op::DrawOval{rect, paint});
+  add(op::DrawOval{rect, paint});
 }
 
 void RecordingCanvas::drawCircle(Offset center, double radius, const Paint& paint) {
   grow(Rect::fromCircle(center, radius), &paint);
-  _data->ops.push_back(op::DrawCircle{center, radius, paint});
+  add(op::DrawCircle{center, radius, paint});
 }
 
 void RecordingCanvas::drawArc(const Rect& rect, double startAngle, double sweepAngle, bool useCenter,
                               const Paint& paint) {
   grow(rect, &paint);
-  _data->ops.push_back(op::DrawArc{rect, startAngle, sweepAngle, useCenter, paint});
+  add(op::DrawArc{rect, startAngle, sweepAngle, useCenter, paint});
 }
 
 void RecordingCanvas::drawPath(const Path& path, const Paint& paint) {
   if (!path.isEmpty()) grow(path.getBounds(), &paint);
-  _data->ops.push_back(op::DrawPath{path, paint});
+  add(op::DrawPath{path, paint});
 }
 
 void RecordingCanvas::drawPoints(PointMode pointMode, const std::vector<Offset>& points, const Paint& paint) {
@@ -367,39 +396,39 @@ void RecordingCanvas::drawPoints(PointMode pointMode, const std::vector<Offset>&
     stroke.style = PaintingStyle::stroke;
     grow(r, &stroke);
   }
-  _data->ops.push_back(op::DrawPoints{pointMode, points, paint});
+  add(op::DrawPoints{pointMode, points, paint});
 }
 
 void RecordingCanvas::drawImage(const Image& image, Offset offset, const Paint& paint) {
   grow(Rect::fromLTWH(offset.dx, offset.dy, image.width(), image.height()), nullptr);
-  _data->ops.push_back(op::DrawImage{image, offset, paint});
+  add(op::DrawImage{image, offset, paint});
 }
 
 void RecordingCanvas::drawImageRect(const Image& image, const Rect& src, const Rect& dst, const Paint& paint) {
   grow(dst, nullptr);
-  _data->ops.push_back(op::DrawImageRect{image, src, dst, paint});
+  add(op::DrawImageRect{image, src, dst, paint});
 }
 
 void RecordingCanvas::drawImageNine(const Image& image, const Rect& center, const Rect& dst, const Paint& paint) {
   grow(dst, nullptr);
-  _data->ops.push_back(op::DrawImageNine{image, center, dst, paint});
+  add(op::DrawImageNine{image, center, dst, paint});
 }
 
 void RecordingCanvas::drawPicture(const Picture& picture) {
   if (picture.isNull()) return;
   if (!picture.cullRect().isEmpty()) grow(picture.cullRect(), nullptr);
-  _data->ops.push_back(op::DrawPicture{picture.data()});
+  add(op::DrawPicture{picture.data()});
 }
 
 void RecordingCanvas::drawParagraph(const Paragraph& paragraph, Offset offset) {
   RecordedParagraph recorded = RecordedParagraph::capture(paragraph);
   if (!recorded.inkBounds().isEmpty()) grow(recorded.inkBounds().shift(offset), nullptr);
-  _data->ops.push_back(op::DrawParagraph{std::move(recorded), offset, &paragraph});
+  add(op::DrawParagraph{std::move(recorded), offset, &paragraph});
 }
 
 void RecordingCanvas::drawRecordedParagraph(const RecordedParagraph& paragraph, Offset offset) {
   if (!paragraph.inkBounds().isEmpty()) grow(paragraph.inkBounds().shift(offset), nullptr);
-  _data->ops.push_back(op::DrawParagraph{paragraph, offset, nullptr});
+  add(op::DrawParagraph{paragraph, offset, nullptr});
 }
 
 void RecordingCanvas::drawShadow(const Path& path, Color color, double elevation, bool transparentOccluder) {
@@ -408,7 +437,7 @@ void RecordingCanvas::drawShadow(const Path& path, Color color, double elevation
     blur.maskFilter = MaskFilter::blur(BlurStyle::normal, std::max(0.0, elevation));
     grow(path.getBounds().expandToInclude(path.getBounds().shift(Offset(0, elevation))), &blur);
   }
-  _data->ops.push_back(op::DrawShadow{path, color, elevation, transparentOccluder});
+  add(op::DrawShadow{path, color, elevation, transparentOccluder});
 }
 
 }  // namespace ui

@@ -66,7 +66,14 @@ class PictureData {
  public:
   std::vector<DrawOp> ops;
   Rect cullRect;  // bounds of what the picture may draw, in its own coordinates
+  // Per entry, what it may draw in the picture's coordinates (widened by strokes, blurs, shadows and the image
+  // filters of enclosing layers); Rect::largest() where unknown. Playback skips draws outside the clip. Empty
+  // for pictures built by hand.
+  std::vector<Rect> opBounds;
 };
+
+// How far an image filter moves pixels: three sigmas of its blurs, rounded up, in the filter's units.
+double imageFilterReach(const ImageFilter& filter);
 
 // An immutable recording; copies share it.
 class Picture {
@@ -156,6 +163,11 @@ class RecordingCanvas final : public Canvas {
   // Grows the picture's bounds by a draw's local bounds (inflated for strokes and blurs).
   void grow(const Rect& local, const Paint* paint);
   void growAll();
+  // Appends an entry with the bounds the last grow found (unknown for state changes).
+  void add(DrawOp op);
+
+  Rect _lastBounds = Rect::largest();
+  std::vector<double> _reach{0.0};  // image-filter reach of the enclosing layers, per save level
 
   std::shared_ptr<PictureData> _data;
   CanvasStateStack _state;

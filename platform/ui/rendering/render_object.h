@@ -14,6 +14,7 @@
 #include "platform/ui/painting/canvas.h"
 #include "platform/ui/painting/picture.h"
 #include "platform/ui/rendering/directional.h"
+#include "platform/ui/rendering/layer.h"
 #include "platform/ui/rendering/semantics.h"
 
 namespace ui {
@@ -71,9 +72,18 @@ class RenderObject : public HitTestTarget {
 
   // ---- paint ----
   bool needsPaint() const { return _needsPaint; }
+  // Marks this object for painting; the mark stops at the nearest repaint boundary, which alone re-records.
   void markNeedsPaint();
-  // A repaint boundary records its subtree into a picture that is replayed while nothing below changes.
+  // A repaint boundary records its subtree into its own offset layer, kept across frames and reused while
+  // nothing below it is marked. Whoever changes the answer calls markNeedsCompositingBitsUpdate.
   virtual bool isRepaintBoundary() const { return false; }
+  // This object or one below it is a repaint boundary (so painting it makes layers).
+  bool needsCompositing() const { return _needsCompositing; }
+  void markNeedsCompositingBitsUpdate();
+  // A boundary's layer (null until it is first painted, and for other objects).
+  const std::shared_ptr<OffsetLayer>& layer() const { return _layer; }
+  // How often this boundary recorded its subtree.
+  int debugRecordCount() const { return _recordCount; }
   virtual void paint(PaintingContext& context, Offset offset) {
     (void)context;
     (void)offset;
@@ -138,6 +148,7 @@ class RenderObject : public HitTestTarget {
   friend class PaintingContext;
   friend class PipelineOwner;
   void redepthChild(RenderObject& child);
+  void updateCompositingBits();
 
   RenderObject* _parent = nullptr;
   std::unique_ptr<ParentData> _parentData;
@@ -147,15 +158,26 @@ class RenderObject : public HitTestTarget {
   bool _needsLayout = true;
   bool _needsPaint = true;
   bool _wasPainted = false;
-  Picture _layer;  // a repaint boundary's recording
+  bool _needsCompositing = false;
+  bool _childNeedsCompositing = false;
+  bool _needsCompositingBitsUpdate = true;
+  int _recordCount = 0;
+  std::shared_ptr<OffsetLayer> _layer;  // a repaint boundary's, kept across frames
 };
 
-// Paints one object tree: a canvas plus the helpers that save, clip, transform and fade children.
+// Paints into a container layer: draws go to a picture layer recorded on demand; a repaint boundary child adds
+// its own offset layer (re-recorded only when marked); the push* helpers save, clip, transform and fade children,
+// inline in the current picture unless the painting object's subtree holds a boundary, where they add a layer.
 class PaintingContext {
  public:
-  explicit PaintingContext(Canvas& canvas) : _canvas(&canvas) {}
-  Canvas& canvas() { return *_canvas; }
+  explicit PaintingContext(ContainerLayer& container) : _container(&container) {}
+  ~PaintingContext() { stopRecordingIfNeeded(); }
+  PaintingContext(const PaintingContext&) = delete;
+  PaintingContext& operator=(const PaintingContext&) = delete;
 
+  // The canvas of the current picture. A boundary child painted after it ends that picture: fetch the canvas
+  // again after paintChild rather than keeping it across.
+  Canvas& canvas();
   void paintChild(RenderObject& child, Offset offset);
   using Painter = std::function<void(PaintingContext&, Offset)>;
   void pushClipRect(Offset offset, const Rect& clipRect, const Painter& painter, Clip clipBehavior = Clip::hardEdge);
@@ -164,9 +186,24 @@ class PaintingContext {
   void pushTransform(Offset offset, const Matrix4& transform, const Painter& painter);
   // alpha 0..255 over the painter's output.
   void pushOpacity(Offset offset, int alpha, const Painter& painter, std::optional<Rect> bounds = std::nullopt);
+  void pushColorFilter(Offset offset, const ColorFilter& filter, const Painter& painter);
+  void pushImageFilter(Offset offset, const ImageFilter& filter, const Painter& painter);
+  // Adds a finished layer (a custom render object's own) after what was drawn so far.
+  void addLayer(std::shared_ptr<Layer> layer);
+  // Paints `painter` into `layer`, which is added after what was drawn so far.
+  void pushLayer(std::shared_ptr<ContainerLayer> layer, const Painter& painter, Offset childOffset);
+  // Whether the object being painted holds a boundary below it (push* then make layers).
+  bool childNeedsCompositing() const;
+  void stopRecordingIfNeeded();
+
+  // Records a boundary's subtree into its offset layer.
+  static void repaintCompositedChild(RenderObject& child);
 
  private:
-  Canvas* _canvas;
+  ContainerLayer* _container;
+  std::unique_ptr<PictureRecorder> _recorder;
+  Canvas* _canvas = nullptr;
+  RenderObject* _painting = nullptr;  // the object whose paint is running
 };
 
 class PipelineOwner {
@@ -184,17 +221,43 @@ class PipelineOwner {
   void removeNodeNeedingLayout(RenderObject& node);
   void flushLayout();
   bool debugDoingLayout() const { return _doingLayout; }
-  // Records the root's painting when anything changed since the last frame; returns whether it did.
+  void addNodeNeedingPaint(RenderObject& node);
+  // Re-records the marked boundaries and updates the layer tree and the frame's damage; returns whether
+  // anything changed since the last frame.
   bool flushPaint();
-  // The picture of the last painted frame, in logical pixels.
-  const Picture& lastFrame() const { return _frame; }
+  // The last painted frame flattened into one picture, in logical pixels.
+  const Picture& lastFrame() const;
+  // The composited tree: the root's layer under the device pixel ratio, in device pixels.
+  const Layer* rootLayer() const { return _rootLayer.get(); }
+  // The device pixels the last flushPaint changed, in a few rectangles (empty: nothing to present).
+  const std::vector<PixelRect>& lastDamage() const { return _lastDamage; }
+  // The device surface the root draws on (logical size × pixel ratio, rounded up).
+  PixelRect surfaceRect() const;
   int layoutCount() const { return _layoutCount; }
 
+  // The old path: every frame re-records everything and damages the whole surface. On by default when the
+  // environment has DIRERA_FULL_REPAINT=1.
+  bool fullRepaint = defaultFullRepaint();
+  static bool defaultFullRepaint();
+
+  // Boundaries that recorded since the last markRecords (a boundary once per recording).
+  void markRecords() { _recorded.clear(); }
+  const std::vector<const RenderObject*>& recordedSinceMark() const { return _recorded; }
+  int recordsSinceMark(const RenderObject& boundary) const;
+
  private:
+  friend class PaintingContext;
   RenderObject* _root = nullptr;
   std::vector<RenderObject*> _nodesNeedingLayout;
+  std::vector<RenderObject*> _nodesNeedingPaint;
+  std::vector<const RenderObject*> _recorded;
   bool _doingLayout = false;
-  Picture _frame;
+  std::shared_ptr<TransformLayer> _rootLayer;
+  LayerDamage _damage;
+  std::vector<PixelRect> _lastDamage;
+  PixelRect _lastSurface;
+  mutable Picture _frame;
+  mutable bool _frameStale = true;
   int _layoutCount = 0;
 };
 

@@ -27,6 +27,8 @@ class RenderView : public RenderObject, public RenderObjectWithChild {
   void setupParentData(RenderObject& child) override;
 
   void layoutWithoutResize() override { performLayout(); didLayout(); }
+  // The root of the layer tree.
+  bool isRepaintBoundary() const override { return true; }
   void performLayout() override;
   void paint(PaintingContext& context, Offset offset) override;
   // Adds what is under the position (innermost first), then the view itself.
