@@ -2,7 +2,10 @@
 
 #include "platform/ui/widgets/navigator.h"
 
+#include <algorithm>
 #include <exception>
+
+#include "platform/runtime/clock.h"
 
 namespace ui {
 
@@ -103,6 +106,12 @@ void WidgetsBinding::setPlatformData(const MediaQueryData& data) {
 }
 
 void WidgetsBinding::drawFrame() {
+  FrameTiming timing;
+  timing.buildStart = rt::clock().monotonicMicros();
+  // Drawn outside the scheduler's frame (a direct call), the frame begins here.
+  timing.vsyncStart = _scheduler.phase() == SchedulerPhase::persistentCallbacks
+                          ? std::min(_scheduler.frameStartMicros(), timing.buildStart)
+                          : timing.buildStart;
   if (_root) _buildOwner.buildScope(_root.get());
   try {
     _pipeline.flushLayout();
@@ -115,6 +124,16 @@ void WidgetsBinding::drawFrame() {
     reportFrameworkError(std::current_exception(), "painting");
   }
   _buildOwner.finalizeTree();
+  timing.buildFinish = timing.rasterStart = rt::clock().monotonicMicros();
+  if (_rasterizer) {
+    try {
+      _rasterizer();
+    } catch (...) {
+      reportFrameworkError(std::current_exception(), "rasterising");
+    }
+  }
+  timing.rasterFinish = rt::clock().monotonicMicros();
+  _scheduler.reportTiming(timing);
   if (!_firstFrameDrawn && _root) {
     _firstFrameDrawn = true;
     auto callbacks = std::move(_firstFrameCallbacks);
