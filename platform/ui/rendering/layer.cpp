@@ -13,6 +13,8 @@ namespace {
 
 // The canvas the compositor culls on: layers know their device bounds only for the tree it composites.
 thread_local const Canvas* tCullCanvas = nullptr;
+// The raster cache of the compositor running, if any.
+thread_local RasterCache* tRasterCache = nullptr;
 
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -71,6 +73,7 @@ bool Layer::culled(const Canvas& canvas) const {
 
 void PictureLayer::paintTo(Canvas& canvas) const {
   if (culled(canvas)) return;
+  if (tRasterCache && &canvas == tCullCanvas && tRasterCache->draw(_picture, canvas)) return;
   _picture.playback(canvas);
 }
 
@@ -458,6 +461,12 @@ std::vector<PixelRect> LayerCompositor::composite(const Layer& root, int width, 
   if (resized) _canvas = std::make_unique<CairoCanvas>(Size(width, height), 1.0);
   PixelRect surface{0, 0, width, height};
   _lastDamage = _damage.update(root, surface, fullRepaint || resized);
+  std::vector<const PictureData*> pictures;
+  if (!fullRepaint) {
+    for (const LayerLeaf& leaf : _damage.leaves())
+      if (!leaf.backdrop) pictures.push_back(static_cast<const PictureData*>(leaf.content));
+  }
+  _rasterCache.beginFrame(pictures);
   if (_lastDamage.empty()) return _lastDamage;
 
   cairo_t* cr = _canvas->context();
@@ -486,15 +495,19 @@ std::vector<PixelRect> LayerCompositor::composite(const Layer& root, int width, 
   clipToDamage();
   _canvas->clipRect(box.toRect(), ClipOp::intersect, false);
   const Canvas* previous = tCullCanvas;
+  RasterCache* previousCache = tRasterCache;
   tCullCanvas = _canvas.get();
+  tRasterCache = fullRepaint ? nullptr : &_rasterCache;
   try {
     root.paintTo(*_canvas);
   } catch (...) {
     tCullCanvas = previous;
+    tRasterCache = previousCache;
     _canvas->restore();
     throw;
   }
   tCullCanvas = previous;
+  tRasterCache = previousCache;
   _canvas->restore();
   return _lastDamage;
 }

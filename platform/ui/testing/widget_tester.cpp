@@ -359,6 +359,28 @@ std::optional<SemanticsNode> WidgetTester::getSemantics(const Finder& finder) co
   return found;
 }
 
+void WidgetTester::setCompositing(bool on) {
+  if (!on) {
+    _binding->setRasterizer(nullptr);
+    _compositor.reset();
+    return;
+  }
+  if (!_compositor) _compositor = std::make_unique<LayerCompositor>();
+  _binding->setRasterizer([this] {
+    PipelineOwner& pipeline = _binding->pipelineOwner();
+    if (const Layer* root = pipeline.rootLayer()) {
+      PixelRect surface = pipeline.surfaceRect();
+      _compositor->composite(*root, surface.width(), surface.height(), pipeline.fullRepaint);
+    }
+  });
+}
+
+Image WidgetTester::compositedImage() const { return _compositor ? _compositor->toImage() : Image(); }
+
+RasterCache::Stats WidgetTester::rasterCacheStats() const {
+  return _compositor ? _compositor->rasterCache().stats() : RasterCache::Stats{};
+}
+
 Image WidgetTester::renderToImage() const {
   Size s = _binding->renderView().size();
   return displayList().toImage(int(std::ceil(s.width * _options.devicePixelRatio)),

@@ -12,6 +12,7 @@
 #include "platform/runtime/event_loop.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/painting/image.h"
+#include "platform/ui/rendering/layer.h"
 #include "platform/ui/testing/finders.h"
 #include "platform/ui/widgets/app.h"
 #include "platform/ui/widgets/binding.h"
@@ -171,6 +172,15 @@ class WidgetTester {
     return compareWithGolden(renderToImage(finder), goldenPath, tolerance);
   }
 
+  // Compositing as a window does: each frame's layer tree drawn onto a retained device surface (damaged parts
+  // only) through the raster cache, as the binding's rasteriser. Off by default: most tests read the display list.
+  void setCompositing(bool on);
+  // The retained surface after the last frame (empty while compositing is off).
+  Image compositedImage() const;
+  // The compositor's raster cache: hits, misses, bytes (zeros while compositing is off).
+  RasterCache::Stats rasterCacheStats() const;
+  RasterCache* rasterCache() const { return _compositor ? &_compositor->rasterCache() : nullptr; }
+
   // Exceptions reported by the framework (a throwing build, layout or callback), oldest first; clears them.
   std::vector<std::exception_ptr> takeExceptions();
   std::exception_ptr takeException();
@@ -199,6 +209,7 @@ class WidgetTester {
   std::shared_ptr<rt::FakeClock> _clock;
   std::unique_ptr<rt::EventLoop> _loop;
   std::unique_ptr<WidgetsBinding> _binding;
+  std::unique_ptr<LayerCompositor> _compositor;
   std::shared_ptr<std::vector<std::exception_ptr>> _errors;
   FrameworkErrorHandler _previousHandler;
   int64_t _startMonotonic = 0;
