@@ -1102,6 +1102,7 @@ void CairoCanvas::drawLine(Offset p1, Offset p2, const Paint& paint) {
 
 void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
   if (!checkFinite(rect.isFinite())) return;
+  if (paint.maskFilter && canDraw() && drawNineSliceShadow(_cr, RRect::fromRect(rect), paint)) return;
   drawGeometry([&](cairo_t* cr) { cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height()); }, paint);
 }
 
