@@ -9,19 +9,10 @@
 
 #include "platform/ui/painting/box_shadow.h"
 #include "platform/ui/painting/cairo_canvas.h"
+#include "test/platform/ui/painting/pixel_probe.h"
 
 namespace ui {
 namespace {
-
-// The largest per-channel difference between two images of the same size.
-int maxDifference(const Image& a, const Image& b) {
-  EXPECT_EQ(a.width(), b.width());
-  EXPECT_EQ(a.height(), b.height());
-  std::vector<uint8_t> x = a.toRgba(), y = b.toRgba();
-  int most = 0;
-  for (size_t i = 0; i < std::min(x.size(), y.size()); ++i) most = std::max(most, std::abs(int(x[i]) - int(y[i])));
-  return most;
-}
 
 struct ByShapeOff {
   ByShapeOff() { CairoCanvas::setBlurMasksByShape(false); }
@@ -68,7 +59,7 @@ TEST(ShadowsByShape, StayWithinATinyDifferenceOfTheExactShadow) {
       exact = drawShadow(c);
     }
     // A phase off by an eighth of a pixel at most, and a corner blurred in a smaller buffer.
-    EXPECT_LE(maxDifference(byShape, exact), 4);
+    EXPECT_LE(testing::maxChannelDifference(byShape, exact), 4);
   }
 }
 

@@ -15,20 +15,13 @@
 #include "platform/ui/widgets/provider.h"
 #include "platform/ui/widgets/scroll_view.h"
 #include "platform/ui/widgets/text.h"
+#include "test/platform/ui/painting/pixel_probe.h"
 
 namespace ui {
 namespace {
 
 using testing::WidgetTester;
 namespace find = testing::find;
-
-int maxDifference(const Image& a, const Image& b) {
-  if (a.width() != b.width() || a.height() != b.height()) return 256;
-  std::vector<uint8_t> x = a.toRgba(), y = b.toRgba();
-  int most = 0;
-  for (size_t i = 0; i < x.size(); ++i) most = std::max(most, std::abs(int(x[i]) - int(y[i])));
-  return most;
-}
 
 // Six cards with shadows, each behind its own boundary, in a scroll view; card 0's colour follows `tint`.
 WidgetRef cards(std::shared_ptr<ScrollController> controller, std::shared_ptr<ValueNotifier<int>> tint) {
@@ -84,7 +77,7 @@ TEST(RasterCache, AComplexUnchangedLayerIsRasterisedOnceAndBlittedWhileItScrolls
   auto later = s.stats();
   EXPECT_GE(later.hits, 6 * second.misses);
   EXPECT_LE(later.misses, second.misses + 2) << "only cards coming into view are rasterised";
-  EXPECT_LE(maxDifference(s.tester.compositedImage(), s.tester.renderToImage()), 1);
+  EXPECT_LE(testing::maxChannelDifference(s.tester.compositedImage(), s.tester.renderToImage()), 1);
 }
 
 TEST(RasterCache, AnEntryIsDroppedWhenItsPictureChanges) {
@@ -100,7 +93,7 @@ TEST(RasterCache, AnEntryIsDroppedWhenItsPictureChanges) {
   s.scrollTo(1.5);  // the new picture's second frame
   EXPECT_EQ(s.stats().misses, changed.misses + 1);
   EXPECT_EQ(s.stats().entries, before.entries);
-  EXPECT_LE(maxDifference(s.tester.compositedImage(), s.tester.renderToImage()), 1);
+  EXPECT_LE(testing::maxChannelDifference(s.tester.compositedImage(), s.tester.renderToImage()), 1);
 }
 
 TEST(RasterCache, AnotherPixelRatioRasterisesAgain) {
@@ -127,7 +120,7 @@ TEST(RasterCache, StaysUnderItsByteCap) {
     EXPECT_LE(s.stats().bytes, size_t(400) << 10);
   }
   EXPECT_GT(s.stats().evictions, 0) << "a cap of about two cards";
-  EXPECT_LE(maxDifference(s.tester.compositedImage(), s.tester.renderToImage()), 1);
+  EXPECT_LE(testing::maxChannelDifference(s.tester.compositedImage(), s.tester.renderToImage()), 1);
 }
 
 TEST(RasterCache, ABoundaryRasterisesToAnImageAtAPixelRatio) {
