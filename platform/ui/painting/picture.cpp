@@ -1,5 +1,6 @@
 #include "platform/ui/painting/picture.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -106,6 +107,12 @@ std::string describe(const DrawOp& op) {
 }
 
 // ---- Picture ----
+
+namespace {
+std::atomic<uint64_t> gNextPictureId{1};
+}  // namespace
+
+PictureData::PictureData() : uniqueId(gNextPictureId.fetch_add(1, std::memory_order_relaxed)) {}
 
 const std::vector<DrawOp>& Picture::ops() const {
   static const std::vector<DrawOp> empty;

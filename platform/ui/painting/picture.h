@@ -2,6 +2,7 @@
 // which tests inspect and which replays onto any canvas (pixels, or another recorder) as often as needed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ std::string describe(const DrawOp& op);
 
 class PictureData {
  public:
+  PictureData();
+  // Unique for the process's life (an address can be reused by a later recording).
+  const uint64_t uniqueId;
   std::vector<DrawOp> ops;
   Rect cullRect;  // bounds of what the picture may draw, in its own coordinates
   // Per entry, what it may draw in the picture's coordinates (widened by strokes, blurs, shadows and the image

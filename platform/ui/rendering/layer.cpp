@@ -44,13 +44,13 @@ class LeafWalker {
   std::vector<LayerLeaf>* out = nullptr;
 
   // Adds a leaf with local bounds `local`; returns its device bounds (empty when clipped out).
-  Rect add(const void* content, const Rect& local, bool backdrop = false) {
+  Rect add(uint64_t content, const Rect& local, const BackdropFilterLayer* backdrop = nullptr) {
     Rect r = local.isFinite() ? matrix.transformRect(local) : Rect::largest();
     r = r.inflate(reach).intersect(clip);
     if (r.isEmpty()) return Rect::zero();
     uint64_t sig = signature;
     for (double v : matrix.storage()) sig = mix(sig, v);
-    out->push_back({content, sig, r, backdrop});
+    out->push_back({content, backdrop, sig, r, backdrop != nullptr});
     return r;
   }
   void clipLocal(const Rect& local) {
@@ -63,6 +63,12 @@ PixelRect PixelRect::roundOut(const Rect& r) {
 }
 
 // ---- Layer ----
+
+namespace {
+uint64_t gNextLayerId = 1;
+}  // namespace
+
+Layer::Layer() : _id(gNextLayerId++) {}
 
 std::string Layer::describeTree(int indent) const { return std::string(size_t(indent) * 2, ' ') + kind() + "\n"; }
 
@@ -83,7 +89,7 @@ void PictureLayer::collect(LeafWalker& walker) const {
     _deviceBounds = Rect::zero();
     return;
   }
-  _deviceBounds = walker.add(_picture.data().get(), _picture.cullRect());
+  _deviceBounds = walker.add(_picture.data()->uniqueId, _picture.cullRect());
 }
 
 // ---- containers ----
@@ -321,7 +327,7 @@ void BackdropFilterLayer::collect(LeafWalker& walker) const {
   // (the damage pass widens by that), or when the filter itself does (the signature).
   uint64_t saved = walker.signature;
   walker.signature = mix(mix(walker.signature, filter.describe()), uint64_t(blendMode));
-  walker.add(this, Rect::largest(), true);
+  walker.add(uniqueId(), Rect::largest(), this);
   collectChildren(walker);
   walker.signature = saved;
   _hasDeviceBounds = false;
@@ -403,7 +409,7 @@ std::vector<PixelRect> LayerDamage::update(const Layer& root, PixelRect surface,
   } else {
     // A leaf that is in both frames with the same content, chain and bounds, in the same order relative to the
     // other kept leaves, draws the same pixels. Every other leaf damages its bounds (old ones their old bounds).
-    auto key = [](const LayerLeaf& l) { return mix(mix(uint64_t(reinterpret_cast<uintptr_t>(l.content)), l.signature), l.bounds); };
+    auto key = [](const LayerLeaf& l) { return mix(mix(l.content, l.signature), l.bounds); };
     std::unordered_multimap<uint64_t, size_t> old;
     for (size_t i = 0; i < _leaves.size(); ++i) old.emplace(key(_leaves[i]), i);
     std::vector<bool> oldKept(_leaves.size(), false);
@@ -433,7 +439,7 @@ std::vector<PixelRect> LayerDamage::update(const Layer& root, PixelRect surface,
       grew = false;
       for (const LayerLeaf& leaf : leaves) {
         if (!leaf.backdrop) continue;
-        const auto* layer = static_cast<const BackdropFilterLayer*>(leaf.content);
+        const auto* layer = leaf.backdropLayer;
         Rect area = leaf.bounds.inflate(imageFilterReach(layer->filter) * 3);
         bool hit = false, covered = false;
         for (const Rect& d : damage) {
@@ -453,20 +459,35 @@ std::vector<PixelRect> LayerDamage::update(const Layer& root, PixelRect surface,
 
 // ---- compositor ----
 
+namespace {
+
+// Every picture in the tree, drawn this frame or not (what the raster cache keeps entries for).
+void collectPictures(const Layer& layer, std::vector<uint64_t>& out) {
+  if (auto* p = dynamic_cast<const PictureLayer*>(&layer)) {
+    if (!p->picture().isNull()) out.push_back(p->picture().data()->uniqueId);
+  } else if (auto* c = dynamic_cast<const ContainerLayer*>(&layer)) {
+    for (const auto& child : c->children()) collectPictures(*child, out);
+  }
+}
+
+std::vector<uint64_t> picturesIn(const Layer& root) {
+  std::vector<uint64_t> out;
+  collectPictures(root, out);
+  return out;
+}
+
+}  // namespace
+
 LayerCompositor::LayerCompositor() = default;
 LayerCompositor::~LayerCompositor() = default;
 
-std::vector<PixelRect> LayerCompositor::composite(const Layer& root, int width, int height, bool fullRepaint) {
+const std::vector<PixelRect>& LayerCompositor::composite(const Layer& root, int width, int height,
+                                                        const std::vector<PixelRect>& damage) {
   bool resized = !_canvas || _canvas->pixelWidth() != width || _canvas->pixelHeight() != height;
   if (resized) _canvas = std::make_unique<CairoCanvas>(Size(width, height), 1.0);
-  PixelRect surface{0, 0, width, height};
-  _lastDamage = _damage.update(root, surface, fullRepaint || resized);
-  std::vector<const PictureData*> pictures;
-  if (!fullRepaint) {
-    for (const LayerLeaf& leaf : _damage.leaves())
-      if (!leaf.backdrop) pictures.push_back(static_cast<const PictureData*>(leaf.content));
-  }
-  _rasterCache.beginFrame(pictures);
+  if (resized) _lastDamage = {PixelRect{0, 0, width, height}};
+  else _lastDamage = damage;
+  _rasterCache.beginFrame(picturesIn(root));
   if (_lastDamage.empty()) return _lastDamage;
 
   cairo_t* cr = _canvas->context();
@@ -497,7 +518,7 @@ std::vector<PixelRect> LayerCompositor::composite(const Layer& root, int width, 
   const Canvas* previous = tCullCanvas;
   RasterCache* previousCache = tRasterCache;
   tCullCanvas = _canvas.get();
-  tRasterCache = fullRepaint ? nullptr : &_rasterCache;
+  tRasterCache = &_rasterCache;
   try {
     root.paintTo(*_canvas);
   } catch (...) {

@@ -35,7 +35,8 @@ struct PixelRect {
 // What one layer draws as seen from the device: a picture (or a backdrop filter) under an exact chain of
 // transforms, clips and effects. Two frames' leaves that agree need no redraw.
 struct LayerLeaf {
-  const void* content = nullptr;  // the picture's data, or the backdrop layer
+  uint64_t content = 0;           // the picture's unique id, or the backdrop layer's
+  const class BackdropFilterLayer* backdropLayer = nullptr;
   uint64_t signature = 0;         // the transform, clip and effect chain above it
   Rect bounds;                    // device pixels, clipped, widened by filter reach
   bool backdrop = false;
@@ -43,7 +44,10 @@ struct LayerLeaf {
 
 class Layer {
  public:
+  Layer();
   virtual ~Layer() = default;
+  // Unique for the process's life.
+  uint64_t uniqueId() const { return _id; }
   ContainerLayer* parent() const { return _parent; }
   // Draws this layer (and what is below it) onto the canvas, skipping what lies outside its clip.
   virtual void paintTo(Canvas& canvas) const = 0;
@@ -63,6 +67,7 @@ class Layer {
 
  private:
   ContainerLayer* _parent = nullptr;
+  uint64_t _id;
 };
 
 class PictureLayer final : public Layer {
@@ -230,9 +235,10 @@ class LayerCompositor {
  public:
   LayerCompositor();
   ~LayerCompositor();
-  // Composites `root` (in device pixels) onto a surface of width × height; a new size redraws everything.
-  // Returns the rectangles redrawn (empty: nothing to present).
-  std::vector<PixelRect> composite(const Layer& root, int width, int height, bool fullRepaint = false);
+  // Composites `root` (in device pixels, its device bounds set by LayerDamage::update) onto a surface of
+  // width × height, redrawing the damaged rectangles; a new size redraws everything. Returns the rectangles
+  // redrawn (empty: nothing to present).
+  const std::vector<PixelRect>& composite(const Layer& root, int width, int height, const std::vector<PixelRect>& damage);
   // The last composited frame (empty before the first).
   Image toImage() const;
   CairoCanvas* canvas() const { return _canvas.get(); }
@@ -244,7 +250,6 @@ class LayerCompositor {
  private:
   RasterCache _rasterCache;
   std::unique_ptr<CairoCanvas> _canvas;
-  LayerDamage _damage;
   std::vector<PixelRect> _lastDamage;
   int64_t _pixelsRedrawn = 0;
 };

@@ -44,10 +44,10 @@ bool isComplexPicture(const PictureData& picture) {
   return costly(picture, count);
 }
 
-void RasterCache::beginFrame(const std::vector<const PictureData*>& present) {
+void RasterCache::beginFrame(const std::vector<uint64_t>& present) {
   ++_frame;
   // Only pictures of the last frame are kept between frames, so one already known was there then too.
-  for (const PictureData* p : present) {
+  for (uint64_t p : present) {
     auto [it, fresh] = _seen.try_emplace(p);
     if (fresh) it->second.firstFrame = _frame;
     it->second.lastFrame = _frame;
@@ -64,7 +64,7 @@ bool RasterCache::draw(const Picture& picture, Canvas& canvas) {
   const auto& data = picture.data();
   auto* target = dynamic_cast<CairoCanvas*>(&canvas);
   if (!data || !target) return false;
-  auto seen = _seen.find(data.get());
+  auto seen = _seen.find(data->uniqueId);
   if (seen == _seen.end() || seen->second.firstFrame == _frame) return false;  // not yet two frames old
   if (seen->second.complex < 0) seen->second.complex = isComplexPicture(*data) ? 1 : 0;
   if (!seen->second.complex) return false;
@@ -74,7 +74,7 @@ bool RasterCache::draw(const Picture& picture, Canvas& canvas) {
   if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
   double phaseX = m.x0 - std::floor(m.x0), phaseY = m.y0 - std::floor(m.y0);
 
-  auto it = _entries.find(data.get());
+  auto it = _entries.find(data->uniqueId);
   if (it != _entries.end()) {
     Entry& e = it->second;
     // Another scale, or a sub-pixel move, would not match a fresh raster: the entry is made again.
@@ -103,13 +103,13 @@ bool RasterCache::draw(const Picture& picture, Canvas& canvas) {
     raster.scale(m.xx, m.yy);
     picture.playback(raster);
     Entry e{data, raster.toImage(), m.xx, m.yy, phaseX, phaseY, left, top, m.x0, m.y0, _frame, bytes, {}};
-    _lru.push_front(data.get());
+    _lru.push_front(data->uniqueId);
     e.lru = _lru.begin();
-    it = _entries.emplace(data.get(), std::move(e)).first;
+    it = _entries.emplace(data->uniqueId, std::move(e)).first;
     _stats.bytes += bytes;
     ++_stats.misses;
     trim();
-    it = _entries.find(data.get());
+    it = _entries.find(data->uniqueId);
     if (it == _entries.end()) return false;
   } else {
     ++_stats.hits;
@@ -129,7 +129,7 @@ bool RasterCache::draw(const Picture& picture, Canvas& canvas) {
   return true;
 }
 
-void RasterCache::drop(std::unordered_map<const PictureData*, Entry>::iterator it) {
+void RasterCache::drop(std::unordered_map<uint64_t, Entry>::iterator it) {
   _stats.bytes -= it->second.bytes;
   _lru.erase(it->second.lru);
   _entries.erase(it);

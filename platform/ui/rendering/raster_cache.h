@@ -46,7 +46,7 @@ class RasterCache {
 
   // Starts a frame: `present` is every picture of the frame's tree (drawn or not). Entries whose picture left
   // the tree, or that were not drawn for kUnusedFrames frames, go.
-  void beginFrame(const std::vector<const PictureData*>& present);
+  void beginFrame(const std::vector<uint64_t>& present);  // pictures' unique ids
   // Draws the picture from its entry, making the entry first when the rule allows; false when the caller must
   // replay the picture itself.
   bool draw(const Picture& picture, Canvas& canvas);
@@ -62,7 +62,7 @@ class RasterCache {
     int complex = -1;  // unknown until first asked
   };
   struct Entry {
-    std::shared_ptr<const PictureData> picture;  // held, so its address is never reused while the entry lives
+    std::shared_ptr<const PictureData> picture;
     Image image;
     double scaleX = 1, scaleY = 1;
     double phaseX = 0, phaseY = 0;  // the translation's sub-pixel part it was rasterised at
@@ -70,16 +70,16 @@ class RasterCache {
     double tx = 0, ty = 0;
     int64_t lastDrawn = 0;
     size_t bytes = 0;
-    std::list<const PictureData*>::iterator lru;
+    std::list<uint64_t>::iterator lru;
   };
-  void drop(std::unordered_map<const PictureData*, Entry>::iterator it);
+  void drop(std::unordered_map<uint64_t, Entry>::iterator it);
   void trim();
 
   size_t _byteCap;
   int64_t _frame = 0;
-  std::unordered_map<const PictureData*, Seen> _seen;
-  std::unordered_map<const PictureData*, Entry> _entries;
-  std::list<const PictureData*> _lru;  // most recent first
+  std::unordered_map<uint64_t, Seen> _seen;
+  std::unordered_map<uint64_t, Entry> _entries;
+  std::list<uint64_t> _lru;  // most recent first
   Stats _stats;
 };
 

@@ -133,7 +133,7 @@ void RenderObject::updateCompositingBits() {
     child.updateCompositingBits();
     if (child._needsCompositing) _childNeedsCompositing = true;
   });
-  _needsCompositing = _childNeedsCompositing || isRepaintBoundary();
+  _needsCompositing = _childNeedsCompositing || isRepaintBoundary() || alwaysNeedsCompositing();
   _needsCompositingBitsUpdate = false;
   // Painting inline or into layers is decided while painting: a change needs a new recording.
   if (old != _needsCompositing) {

@@ -77,7 +77,9 @@ class RenderObject : public HitTestTarget {
   // A repaint boundary records its subtree into its own offset layer, kept across frames and reused while
   // nothing below it is marked. Whoever changes the answer calls markNeedsCompositingBitsUpdate.
   virtual bool isRepaintBoundary() const { return false; }
-  // This object or one below it is a repaint boundary (so painting it makes layers).
+  // A custom object that pushes layers of its own says so, so the objects above it paint into layers too.
+  virtual bool alwaysNeedsCompositing() const { return false; }
+  // This object or one below it is a repaint boundary or pushes layers (so painting it makes layers).
   bool needsCompositing() const { return _needsCompositing; }
   void markNeedsCompositingBitsUpdate();
   // A boundary's layer (null until it is first painted, and for other objects).

@@ -97,7 +97,8 @@ WidgetTester::WidgetTester(Options options)
   MediaQueryData platform;
   platform.size = options.size;
   platform.devicePixelRatio = options.devicePixelRatio;
-  _binding = std::make_unique<WidgetsBinding>(WidgetsBinding::Options{platform, false});
+  _binding = std::make_unique<WidgetsBinding>(WidgetsBinding::Options{
+      .platform = platform, .automaticFrames = false, .composite = options.composite, .fullRepaint = options.fullRepaint});
   auto errors = _errors;
   _previousHandler = setFrameworkErrorHandler([errors](std::exception_ptr e, const std::string&) { errors->push_back(e); });
 }
@@ -359,26 +360,22 @@ std::optional<SemanticsNode> WidgetTester::getSemantics(const Finder& finder) co
   return found;
 }
 
-void WidgetTester::setCompositing(bool on) {
-  if (!on) {
-    _binding->setRasterizer(nullptr);
-    _compositor.reset();
-    return;
-  }
-  if (!_compositor) _compositor = std::make_unique<LayerCompositor>();
-  _binding->setRasterizer([this] {
-    PipelineOwner& pipeline = _binding->pipelineOwner();
-    if (const Layer* root = pipeline.rootLayer()) {
-      PixelRect surface = pipeline.surfaceRect();
-      _compositor->composite(*root, surface.width(), surface.height(), pipeline.fullRepaint);
-    }
-  });
+int WidgetTester::repaintsSinceMark(const Finder& finder) const {
+  RenderObject* r = finder.single().findRenderObject();
+  while (r && !r->isRepaintBoundary()) r = r->parent();
+  return r ? _binding->pipelineOwner().recordsSinceMark(*r) : 0;
 }
 
-Image WidgetTester::compositedImage() const { return _compositor ? _compositor->toImage() : Image(); }
+Image WidgetTester::compositedImage() const {
+  if (auto* c = _binding->compositor(); c && c->canvas()) return c->toImage();
+  return renderToImage();
+}
+
+void WidgetTester::setCompositing(bool on) { _binding->setCompositing(on); }
 
 RasterCache::Stats WidgetTester::rasterCacheStats() const {
-  return _compositor ? _compositor->rasterCache().stats() : RasterCache::Stats{};
+  auto* c = _binding->compositor();
+  return c ? c->rasterCache().stats() : RasterCache::Stats{};
 }
 
 Image WidgetTester::renderToImage() const {

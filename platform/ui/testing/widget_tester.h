@@ -66,6 +66,10 @@ class WidgetTester {
     double devicePixelRatio = 3.0;
     // 2024-01-15 12:00:00 UTC.
     int64_t startMicrosSinceEpoch = 1705320000000000LL;
+    // Composite each frame into a retained device surface (compositedImage()), redrawing only the damage.
+    bool composite = false;
+    // The old path: every frame re-recorded and rasterised whole (unset: DIRERA_FULL_REPAINT=1 decides).
+    std::optional<bool> fullRepaint;
   };
   WidgetTester();
   explicit WidgetTester(Options options);
@@ -156,6 +160,16 @@ class WidgetTester {
   // The semantics node the found element's render object made (the nearest one above it otherwise).
   std::optional<SemanticsNode> getSemantics(const Finder& finder) const;
   const Picture& displayList() const { return _binding->lastFrame(); }
+  // Starts counting boundary recordings afresh.
+  void markRepaints() { _binding->pipelineOwner().markRecords(); }
+  // How often the repaint boundary at or above the found element's render object recorded since markRepaints.
+  int repaintsSinceMark(const Finder& finder) const;
+  // How many boundary recordings happened since markRepaints, all boundaries together.
+  int allRepaintsSinceMark() const { return int(_binding->pipelineOwner().recordedSinceMark().size()); }
+  // The device rectangles the last frame changed (empty: it presented nothing).
+  const std::vector<PixelRect>& lastDamage() const { return _binding->pipelineOwner().lastDamage(); }
+  // The retained surface the frames were composited onto (Options::composite); rendered in full when off.
+  Image compositedImage() const;
   // The outermost navigator (null when none is mounted) and its routes, bottom to top (leaving ones left out).
   NavigatorState* navigator() const;
   std::vector<RouteRef> routeStack() const;
@@ -172,14 +186,11 @@ class WidgetTester {
     return compareWithGolden(renderToImage(finder), goldenPath, tolerance);
   }
 
-  // Compositing as a window does: each frame's layer tree drawn onto a retained device surface (damaged parts
-  // only) through the raster cache, as the binding's rasteriser. Off by default: most tests read the display list.
+  // Turns compositing (Options::composite) on or off for the frames that follow.
   void setCompositing(bool on);
-  // The retained surface after the last frame (empty while compositing is off).
-  Image compositedImage() const;
-  // The compositor's raster cache: hits, misses, bytes (zeros while compositing is off).
+  // The compositor's raster cache (null while compositing is off) and its hits, misses and bytes.
+  RasterCache* rasterCache() const { return _binding->compositor() ? &_binding->compositor()->rasterCache() : nullptr; }
   RasterCache::Stats rasterCacheStats() const;
-  RasterCache* rasterCache() const { return _compositor ? &_compositor->rasterCache() : nullptr; }
 
   // Exceptions reported by the framework (a throwing build, layout or callback), oldest first; clears them.
   std::vector<std::exception_ptr> takeExceptions();
@@ -209,7 +220,6 @@ class WidgetTester {
   std::shared_ptr<rt::FakeClock> _clock;
   std::unique_ptr<rt::EventLoop> _loop;
   std::unique_ptr<WidgetsBinding> _binding;
-  std::unique_ptr<LayerCompositor> _compositor;
   std::shared_ptr<std::vector<std::exception_ptr>> _errors;
   FrameworkErrorHandler _previousHandler;
   int64_t _startMonotonic = 0;

@@ -60,6 +60,8 @@ WidgetsBinding::WidgetsBinding(Options options)
       _renderView(std::make_unique<RenderView>(ViewConfiguration{options.platform.size, options.platform.devicePixelRatio})),
       _platform(std::make_shared<ValueNotifier<MediaQueryData>>(options.platform)) {
   tCurrent = this;
+  if (options.fullRepaint) _pipeline.fullRepaint = *options.fullRepaint;
+  if (options.composite) _compositor = std::make_unique<LayerCompositor>();
   _buildOwner.onBuildScheduled = [this] { _scheduler.scheduleFrame(); };
   _pipeline.onNeedVisualUpdate = [this] { _scheduler.scheduleFrame(); };
   _pipeline.setRootNode(_renderView.get());
@@ -123,16 +125,20 @@ void WidgetsBinding::drawFrame() {
   } catch (...) {
     reportFrameworkError(std::current_exception(), "painting");
   }
-  _buildOwner.finalizeTree();
   timing.buildFinish = timing.rasterStart = rt::clock().monotonicMicros();
-  if (_rasterizer) {
-    try {
-      _rasterizer();
-    } catch (...) {
-      reportFrameworkError(std::current_exception(), "rasterising");
+  _presented = _pipeline.lastDamage();
+  try {
+    if (_compositor && _pipeline.rootLayer()) {
+      PixelRect s = _pipeline.surfaceRect();
+      _presented = _compositor->composite(*_pipeline.rootLayer(), s.width(), s.height(), _pipeline.lastDamage());
     }
+    if (_rasterizer) _rasterizer();
+  } catch (...) {
+    reportFrameworkError(std::current_exception(), "rasterising");
   }
   timing.rasterFinish = rt::clock().monotonicMicros();
+  // Elements removed this frame go after the frame is drawn: their layers were still in its tree.
+  _buildOwner.finalizeTree();
   _scheduler.reportTiming(timing);
   if (!_firstFrameDrawn && _root) {
     _firstFrameDrawn = true;
@@ -140,6 +146,11 @@ void WidgetsBinding::drawFrame() {
     _firstFrameCallbacks.clear();
     for (auto& cb : callbacks) _scheduler.addPostFrameCallback([cb](rt::Duration) { cb(); });
   }
+}
+
+void WidgetsBinding::setCompositing(bool on) {
+  if (on && !_compositor) _compositor = std::make_unique<LayerCompositor>();
+  if (!on) _compositor.reset();
 }
 
 void WidgetsBinding::addFirstFrameCallback(std::function<void()> callback) {

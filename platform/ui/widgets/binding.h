@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/change_notifier.h"
@@ -24,6 +25,10 @@ class WidgetsBinding {
     MediaQueryData platform;
     // False: frames run only when the owner calls drawFrame / the scheduler's handleFrame (tests).
     bool automaticFrames = true;
+    // Each frame also rasterises into a retained device surface (compositor()), redrawing only the damage.
+    bool composite = false;
+    // The old path (every frame re-recorded and rasterised whole); unset: DIRERA_FULL_REPAINT=1 decides.
+    std::optional<bool> fullRepaint;
   };
   explicit WidgetsBinding(Options options);
   WidgetsBinding() : WidgetsBinding(Options{}) {}
@@ -68,6 +73,11 @@ class WidgetsBinding {
   Element* rootElement() const { return _root.get(); }
   // The picture of the last drawn frame (logical pixels).
   const Picture& lastFrame() const { return _pipeline.lastFrame(); }
+  // The retained device surface frames are composited onto (null unless Options::composite or
+  // setCompositing(true)); the device rectangles the last frame redrew, empty when it presented nothing.
+  LayerCompositor* compositor() const { return _compositor.get(); }
+  void setCompositing(bool on);
+  const std::vector<PixelRect>& lastPresentedDamage() const { return _presented; }
   SemanticsNode semanticsTree() const { return buildSemanticsTree(*_renderView); }
   // What a screen reader does: runs the action of the node with this id in the current semantics tree.
   bool performSemanticsAction(int nodeId, SemanticsAction action) const {
@@ -94,6 +104,8 @@ class WidgetsBinding {
   std::shared_ptr<ValueNotifier<MediaQueryData>> _platform;
   std::unique_ptr<Element> _root;
   std::function<void()> _rasterizer;
+  std::unique_ptr<LayerCompositor> _compositor;
+  std::vector<PixelRect> _presented;
   bool _firstFrameDrawn = false;
   std::vector<std::function<void()>> _firstFrameCallbacks;
 };

@@ -356,6 +356,7 @@ bool ListViewportElement::buildChild(int index) {
     removeChild(index);
     return false;
   }
+  if (args().addRepaintBoundaries) built = RepaintBoundary({.child = std::move(built)});
   std::unique_ptr<Element>& slotRef = _children[index];
   updateChild(slotRef, built, Slot{index, nullptr});
   _fresh.insert(index);
@@ -429,6 +430,7 @@ WidgetRef ListView::build(BuildContext&) const {
   v.setItems(args.itemBuilder, args.itemCount, args.children);
   v.layout.itemExtent = args.itemExtent;
   v.cacheExtent = args.cacheExtent;
+  v.addRepaintBoundaries = args.addRepaintBoundaries;
   v.shrinkWrap = args.shrinkWrap;
   v.padding = args.padding;
   v.clipBehavior = args.clipBehavior;
@@ -448,6 +450,7 @@ WidgetRef GridView::build(BuildContext&) const {
   v.layout.childAspectRatio = args.childAspectRatio;
   v.layout.mainAxisExtent = args.mainAxisExtent;
   v.cacheExtent = args.cacheExtent;
+  v.addRepaintBoundaries = args.addRepaintBoundaries;
   v.shrinkWrap = args.shrinkWrap;
   v.padding = args.padding;
   v.clipBehavior = args.clipBehavior;

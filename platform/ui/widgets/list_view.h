@@ -121,6 +121,8 @@ class ListViewport : public RenderObjectWidget {
     double cacheExtent = kDefaultCacheExtent;
     std::optional<int> childCount;
     IndexedWidgetBuilder builder;
+    // Each item in its own repaint boundary, so one item's change re-records that item alone.
+    bool addRepaintBoundaries = true;
     // The items of a list, grid or page view: `itemBuilder` (with `itemCount`) when given, else `children`.
     void setItems(const IndexedWidgetBuilder& itemBuilder, std::optional<int> itemCount, const Widgets& children);
   };
@@ -183,6 +185,8 @@ class ListView : public StatelessWidget {
     // For `separated`: built between two items.
     IndexedWidgetBuilder separatorBuilder;
     Widgets children;
+    // Each item in its own repaint boundary (off: items record with the list).
+    bool addRepaintBoundaries = true;
   };
   explicit ListView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   static ListView builder(Args a) { return ListView(std::move(a)); }
@@ -214,6 +218,7 @@ class GridView : public StatelessWidget {
     std::optional<int> itemCount;
     IndexedWidgetBuilder itemBuilder;
     Widgets children;
+    bool addRepaintBoundaries = true;
   };
   explicit GridView(Args a) : StatelessWidget(a.key), args(std::move(a)) {}
   static GridView count(Args a) { return GridView(std::move(a)); }

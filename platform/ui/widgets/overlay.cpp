@@ -18,7 +18,8 @@ class OverlayEntryWidgetState final : public StateOf<OverlayEntryWidget> {
   }
   WidgetRef build(BuildContext& context) override {
     WidgetRef built = widget().args.entry->build(context);
-    return built ? built : WidgetRef(SizedBox::shrink());
+    // Each entry records apart from the others (a toast over a page leaves the page's recording alone).
+    return RepaintBoundary({.child = built ? built : WidgetRef(SizedBox::shrink())});
   }
 };
 

@@ -140,7 +140,9 @@ class ModalScopeState final : public StateOf<ModalScope> {
     AnimationRef<double> animation = route->animation();
     AnimationRef<double> secondary = route->secondaryAnimation();
     // Built below the status, so the page's own context finds its route.
-    WidgetRef page = Builder({.builder = [route, animation, secondary](BuildContext& c) { return route->buildPage(c, animation, secondary); }});
+    // The page records apart from its transitions, so an animated route moves or fades a layer.
+    WidgetRef page = RepaintBoundary(
+        {.child = Builder({.builder = [route, animation, secondary](BuildContext& c) { return route->buildPage(c, animation, secondary); }})});
     WidgetRef content = route->buildTransitions(context, animation, secondary, page);
     // A route on its way out takes no more input.
     return ModalScopeStatus(route.get(), route->isCurrent(), route->canPop(),

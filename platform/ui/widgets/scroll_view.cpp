@@ -282,7 +282,8 @@ WidgetRef SingleChildScrollView::build(BuildContext&) const {
                      .controller = args.controller,
                      .physics = args.physics,
                      .viewportBuilder = [axis, reverse, clip, child](BuildContext&, ScrollPosition& position) -> WidgetRef {
-                       return SingleChildViewport(axis, reverse, position, clip, child);
+                       // The content records once; scrolling moves its layer.
+                       return SingleChildViewport(axis, reverse, position, clip, RepaintBoundary({.child = child}));
                      }});
 }
 

@@ -33,6 +33,10 @@ class AnimatedBuilderState final : public StateOf<AnimatedBuilder> {
   ListenerId _id = 0;
 };
 
+// The animated child in its own repaint boundary: the animation then changes a layer's opacity or transform
+// above it, and the child records once.
+WidgetRef composited(const WidgetRef& child) { return child ? WidgetRef(RepaintBoundary({.child = child})) : child; }
+
 }  // namespace
 
 std::shared_ptr<State> AnimatedBuilder::createState() const { return std::make_shared<AnimatedBuilderState>(); }
@@ -43,7 +47,7 @@ WidgetRef FadeTransition::build(BuildContext&) const {
                           .builder = [opacity](BuildContext&, const WidgetRef& child) -> WidgetRef {
                             return Opacity({.opacity = opacity->value(), .child = child});
                           },
-                          .child = args.child});
+                          .child = composited(args.child)});
 }
 
 bool RenderFractionalTranslation::hitTestChildren(HitTestResult& result, Offset position) {
@@ -86,7 +90,7 @@ WidgetRef SlideTransition::build(BuildContext&) const {
                             if (mirror) o = Offset(-o.dx, o.dy);
                             return FractionalTranslation({.translation = o, .transformHitTests = hits, .child = child});
                           },
-                          .child = args.child});
+                          .child = composited(args.child)});
 }
 
 WidgetRef SizeTransition::build(BuildContext&) const {
@@ -115,7 +119,7 @@ WidgetRef ScaleTransition::build(BuildContext&) const {
                           .builder = [scale, alignment](BuildContext&, const WidgetRef& child) -> WidgetRef {
                             return Transform::scale({.alignment = alignment, .scale = scale->value(), .child = child});
                           },
-                          .child = args.child});
+                          .child = composited(args.child)});
 }
 
 WidgetRef RotationTransition::build(BuildContext&) const {
@@ -126,7 +130,7 @@ WidgetRef RotationTransition::build(BuildContext&) const {
                             return Transform::rotate(
                                 {.alignment = alignment, .angle = turns->value() * 2.0 * std::numbers::pi, .child = child});
                           },
-                          .child = args.child});
+                          .child = composited(args.child)});
 }
 
 }  // namespace ui
