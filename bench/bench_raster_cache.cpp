@@ -5,7 +5,9 @@
 // the raster cache's bytes at steady state and the blurred masks built per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +87,11 @@ void scroll(benchmark::State& state, Path path) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["cache_MiB"] = double(tester.rasterCacheStats().bytes) / (1 << 20);
   state.counters["cache_hits/frame"] = double(tester.rasterCacheStats().hits) / double(state.iterations() + 16);
+  // The composited frame against a full render of the same frame: the cache must not change the pixels.
+  std::vector<uint8_t> a = tester.compositedImage().toRgba(), b = tester.renderToImage().toRgba();
+  int diff = a.size() == b.size() ? 0 : 256;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) diff = std::max(diff, std::abs(int(a[i]) - int(b[i])));
+  state.counters["max_pixel_diff"] = diff;
   state.counters["masks_built/frame"] =
       double(CairoCanvas::blurMaskStats().builds - masksBefore) / double(state.iterations());
 }
