@@ -93,6 +93,20 @@ void BM_FrameDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reference shadow path: masks at their exact sub-pixel position, rounded rectangles blurred whole.
+void BM_FrameDirectExactMasks(benchmark::State& state) {
+  scene();
+  CairoCanvas::setBlurMasksByShape(false);
+  for (auto _ : state) {
+    CairoCanvas canvas(kScreen, kRatio);
+    drawFrame(canvas, 0);
+    benchmark::DoNotOptimize(canvas.context());
+  }
+  CairoCanvas::setBlurMasksByShape(true);
+  setFps(state);
+}
+BENCHMARK(BM_FrameDirectExactMasks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_FrameFromPicture(benchmark::State& state) {
   PictureRecorder recorder;
   drawFrame(recorder.beginRecording(), 0);

@@ -37,18 +37,20 @@ struct SliceAxis {
 bool planAxis(double lo, double hi, double rLo, double rHi, int reach, SliceAxis& a) {
   double iLo = std::floor(lo), iHi = std::floor(hi);
   double fLo = lo - iLo, fHi = hi - iHi;
-  // The middle column is the first whose blur window (± reach) sees only straight edge, past the low corner;
-  // the high edge is placed so the window ends before the high corner, keeping the edge's own phase.
+  // The middle stretch starts at the first column whose blur window (± reach) sees only straight edge, past the
+  // low corner; the high edge is placed so its last column's window ends before the high corner, keeping the
+  // edge's own phase.
+  constexpr int kTile = ShadowNineSlice::kTile;
   int mid = 2 * reach + int(std::ceil(fLo + rLo));
-  int hiBase = mid + 1 + reach + int(std::ceil(rHi));
+  int hiBase = mid + kTile + reach + int(std::ceil(rHi));
   a.lo = reach + fLo;
   a.hi = hiBase + fHi;
   a.size = hiBase + (fHi > 0 ? 1 : 0) + reach;
   int origin = int(iLo) - reach;    // device pixel of mask pixel 0 (low part)
   int shiftHi = int(iHi) - hiBase;  // device pixel = mask pixel + shiftHi (high part)
   a.src[0] = 0, a.len[0] = mid, a.dst[0] = origin, a.dstEnd[0] = origin + mid;
-  a.src[1] = mid, a.len[1] = 1, a.dst[1] = origin + mid, a.dstEnd[1] = shiftHi + mid + 1;
-  a.src[2] = mid + 1, a.len[2] = a.size - mid - 1, a.dst[2] = shiftHi + mid + 1, a.dstEnd[2] = shiftHi + a.size;
+  a.src[1] = mid, a.len[1] = kTile, a.dst[1] = origin + mid, a.dstEnd[1] = shiftHi + mid + kTile;
+  a.src[2] = mid + kTile, a.len[2] = a.size - mid - kTile, a.dst[2] = shiftHi + mid + kTile, a.dstEnd[2] = shiftHi + a.size;
   return a.dstEnd[1] >= a.dst[1];
 }
 

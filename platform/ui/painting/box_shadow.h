@@ -35,14 +35,17 @@ struct BoxShadow {
 };
 
 // A blurred rounded rectangle drawn as nine pieces of one small blurred mask: the corners copied, the edges
-// and the middle stretched from its middle column and row. Only the corners depend on the radii, the blur and
-// the sub-pixel phase of each edge, so every shadow of a kind shares one mask whatever its size or position.
-// Device pixels throughout; the caller quantises the edges' phases.
+// and the middle tiled from a straight stretch of kTile pixels in the mask's middle (every pixel of it alike
+// along its edge). Only the corners depend on the radii, the blur and the sub-pixel phase of each edge, so every
+// shadow of a kind shares one mask whatever its size or position. Device pixels throughout; the caller
+// quantises the edges' phases.
 struct ShadowNineSlice {
   RRect maskShape;  // what to blur, in mask pixels
   int maskWidth = 0, maskHeight = 0;
-  // A piece copies mask pixels [srcX, srcX + srcW) × [srcY, srcY + srcH) to device pixels [dst); a source one
-  // pixel wide or high is stretched across its destination.
+  // Tiles of this length repeat along a long edge (whole copies are cheap; stretching one pixel is not).
+  static constexpr int kTile = 128;
+  // A piece copies mask pixels [srcX, srcX + srcW) × [srcY, srcY + srcH) to device pixels [dst); a source of
+  // kTile along an axis is the middle stretch, repeated along that axis to fill the destination.
   struct Piece {
     int srcX, srcY, srcW, srcH;
     int dstX0, dstY0, dstX1, dstY1;

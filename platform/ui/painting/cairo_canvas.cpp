@@ -477,30 +477,35 @@ bool drawNineSliceShadow(cairo_t* cr, const RRect& rrect, const Paint& paint) {
   cairo_set_operator(cr, toOperator(paint.blendMode));
   cairo_save(cr);
   cairo_identity_matrix(cr);
+  constexpr int kTile = ShadowNineSlice::kTile;
+  cairo_surface_flush(mask.get());
   for (const auto& piece : plan->pieces) {
     if (piece.dstX1 <= piece.dstX0 || piece.dstY1 <= piece.dstY0) continue;
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, piece.dstX0, piece.dstY0, piece.dstX1 - piece.dstX0, piece.dstY1 - piece.dstY0);
-    cairo_clip(cr);
-    if (piece.srcW == 1 && piece.srcH == 1) {
-      // The middle is one coverage value: a plain fill, far cheaper than a stretched mask.
-      cairo_surface_flush(mask.get());
+    bool tileX = piece.srcW == kTile, tileY = piece.srcH == kTile;
+    if (tileX && tileY) {
+      // The middle is one coverage value: a plain fill.
       uint8_t v = cairo_image_surface_get_data(mask.get())[size_t(piece.srcY) * cairo_image_surface_get_stride(mask.get()) + size_t(piece.srcX)];
-      if (v > 0) cairo_paint_with_alpha(cr, v / 255.0);
-    } else {
-      cairo_surface_t* sub = cairo_surface_create_for_rectangle(mask.get(), piece.srcX, piece.srcY, piece.srcW, piece.srcH);
-      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(sub);
-      cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-      cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-      cairo_matrix_t pm;
-      cairo_matrix_init_translate(&pm, -piece.dstX0, -piece.dstY0);
-      cairo_pattern_set_matrix(pattern, &pm);
-      cairo_mask(cr, pattern);
-      cairo_pattern_destroy(pattern);
-      cairo_surface_destroy(sub);
+      if (v == 0) continue;
+      cairo_save(cr);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, piece.dstX0, piece.dstY0, piece.dstX1 - piece.dstX0, piece.dstY1 - piece.dstY0);
+      cairo_clip(cr);
+      cairo_paint_with_alpha(cr, v / 255.0);
+      cairo_restore(cr);
+      continue;
     }
-    cairo_restore(cr);
+    // Whole copies of the piece (tiles along an edge), each an unscaled mask: the compositor's fast path.
+    for (int y = piece.dstY0; y < piece.dstY1; y += tileY ? kTile : piece.dstY1 - piece.dstY0) {
+      for (int x = piece.dstX0; x < piece.dstX1; x += tileX ? kTile : piece.dstX1 - piece.dstX0) {
+        int w = std::min(piece.srcW, piece.dstX1 - x), h = std::min(piece.srcH, piece.dstY1 - y);
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_clip(cr);
+        cairo_mask_surface(cr, mask.get(), x - piece.srcX, y - piece.srcY);
+        cairo_restore(cr);
+      }
+    }
   }
   cairo_restore(cr);
   return true;
