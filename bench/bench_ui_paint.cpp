@@ -11,6 +11,7 @@
 #include "platform/ui/painting/cairo_canvas.h"
 #include "platform/ui/painting/picture.h"
 #include "platform/ui/painting/text/paragraph.h"
+#include "bench/card_layout.h"
 
 namespace {
 
@@ -33,26 +34,12 @@ struct Scene {
 const Scene& scene() {
   static const Scene s = [] {
     Scene sc;
-    const Size sizes[] = {{343, 72}, {160, 96}, {104, 104}, {72, 40}, {240, 56}};
-    const Color colors[] = {Color(0xFFFFFFFF), Color(0xFFFFF3E0), Color(0xFFE3F2FD), Color(0xFFE8F5E9)};
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return (seed >> 8) / double(1u << 24);
-    };
-    for (int i = 0; i < 500; ++i) {
-      Size sz = sizes[i % 5];
-      double x = 16 + next() * (kScreen.width - 32 - sz.width);
-      double y = next() * (kScreen.height - sz.height);
-      sc.cards.push_back({Rect::fromLTWH(std::round(x), std::round(y), sz.width, sz.height), colors[i % 4]});
-    }
-    const char* words[] = {"Drink a glass of water", "Stretch for 5 minutes", "Journal", "Energy +12",
-                           "Take a walk outside", "Breathe 🙂", "Streak: 14 days", "Call a friend"};
+    for (const auto& card : bench::cardLayout()) sc.cards.push_back({card.rect, card.color});
     for (int i = 0; i < 200; ++i) {
       ParagraphBuilder b(ParagraphStyle{.maxLines = 1, .ellipsis = "…"});
       b.pushStyle(TextStyle{.color = Color(0xFF212121), .fontFamily = "Rubik", .fontSize = i % 3 == 0 ? 16.0 : 14.0,
                             .fontWeight = i % 4 == 0 ? FontWeight::w500 : FontWeight::w400});
-      b.addText(std::string(words[i % 8]) + " " + std::to_string(i));
+      b.addText(std::string(bench::kCardWords[i % 8]) + " " + std::to_string(i));
       auto p = b.build();
       p->layout({200});
       const Card& host = sc.cards[size_t(i) * 5 % sc.cards.size()];

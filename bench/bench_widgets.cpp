@@ -8,32 +8,14 @@
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/text.h"
+#include "bench/goal_item.h"
 
 namespace {
 
 using namespace ui;
 
-class Item : public StatefulWidget {
- public:
-  Item(Key key, int index) : StatefulWidget(std::move(key)), index(index) {}
-  int index;
-  std::shared_ptr<State> createState() const override;
-};
-
-class ItemState : public StateOf<Item> {
- public:
-  int done = 0;
-  WidgetRef build(BuildContext&) override {
-    return Container({.padding = EdgeInsets::symmetric({.vertical = 2, .horizontal = 8}),
-                      .color = done % 2 ? Color(0xFFE0F2E9) : Color(0xFFFFFFFF),
-                      .child = Row({.children = {SizedBox({.width = 12, .height = 12, .child = ColoredBox({.color = Color(0xFF7BC8A4)})}),
-                                                 SizedBox({.width = 8}),
-                                                 Expanded({.child = Text("Goal " + std::to_string(widget().index) + (done ? " done" : ""),
-                                                                         {.style = TextStyle{.color = Color(0xFF23292D), .fontSize = 12}})})}})});
-  }
-};
-
-std::shared_ptr<State> Item::createState() const { return std::make_shared<ItemState>(); }
+using Item = bench::GoalItem;
+using ItemState = bench::GoalItemState;
 
 WidgetRef column(GlobalKey<ItemState>* key) {
   Widgets items;

@@ -299,6 +299,7 @@ void DesktopHost::logMissingBirdFace(MissingBirdFaceEntry entry) {
 }
 
 rt::Future<void> DesktopHost::notifyShortestSideChanged(double shortestSide) {
+  _options.shortestSide = shortestSide;  // what getDeviceShortestSide answers from now on
   return callApp(api::kDeviceScreenEvents, "onDeviceShortestSideChanged", encodeMessage(EncodableList{shortestSide}));
 }
 

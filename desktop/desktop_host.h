@@ -109,8 +109,8 @@ class DesktopHost {
   void addNativeAnalyticsEvent(NativeAnalyticsEvent event) { _analyticsEvents.push_back(std::move(event)); }
   void logMissingBirdFace(MissingBirdFaceEntry entry);
 
-  // Tells the app library that the shortest screen side changed (host-to-app call). The future completes
-  // when the app replied; it fails with the reply's error.
+  // Tells the app library that the shortest screen side changed (host-to-app call), and answers it from now on
+  // when asked. The future completes when the app replied; it fails with the reply's error.
   rt::Future<void> notifyShortestSideChanged(double shortestSide);
   // Tells the app library that a screenshot was taken; the same completion as above.
   rt::Future<void> notifyScreenshotTaken();

@@ -32,6 +32,8 @@ bool LoopChannel::post(Task task) {
     std::lock_guard lock(_mutex);
     if (_closed) return false;
     _posted.push_back(std::move(task));
+    // Under the lock, so a source being removed (its window closing) is never woken afterwards.
+    if (_hostEvents) _hostEvents->wake();
   }
   _wake.notify_one();
   return true;
@@ -53,6 +55,7 @@ EventLoop::~EventLoop() {
     std::lock_guard lock(_channel->_mutex);
     _channel->_closed = true;
     _channel->_posted.clear();
+    _channel->_hostEvents.reset();
   }
   for (auto& e : _timers) {
     e.timer->active = false;
@@ -79,6 +82,12 @@ void scheduleMicrotask(std::function<void()> fn) { currentLoop().scheduleMicrota
 
 void EventLoop::scheduleMicrotask(std::function<void()> fn) {
   _microtasks.push_back(Task{std::move(fn), Zone::current()});
+}
+
+void EventLoop::setHostEventSource(std::shared_ptr<HostEventSource> source) {
+  std::lock_guard lock(_channel->_mutex);
+  _channel->_hostEvents = source;
+  _hostEvents = std::move(source);
 }
 
 void EventLoop::scheduleTask(Task task) { _microtasks.push_back(std::move(task)); }
@@ -142,6 +151,15 @@ bool EventLoop::drainPosted() {
   return true;
 }
 
+bool EventLoop::dispatchHostEvents() {
+  if (!_hostEvents) return false;
+  auto source = _hostEvents;  // a handler may replace the source (its window closing)
+  bool handled = false;
+  Task{[&] { handled = source->dispatchEvents(); }, Zone::root()}.run();
+  flushMicrotasks();
+  return handled;
+}
+
 int64_t EventLoop::nextTimerDue() {
   while (!_timers.empty() && !_timers.front().timer->active) {
     std::pop_heap(_timers.begin(), _timers.end(), TimerOrder{});
@@ -181,6 +199,7 @@ bool EventLoop::fireNextDueTimer(int64_t upTo) {
 bool EventLoop::runReadyOnce() {
   bool ran = !_microtasks.empty();
   flushMicrotasks();
+  ran |= dispatchHostEvents();
   ran |= drainPosted();
   ran |= fireNextDueTimer(nowMonotonic());
   return ran;
@@ -210,6 +229,13 @@ void EventLoop::elapse(Duration d) {
 void EventLoop::waitForPostOrUntil(int64_t dueMonotonic) {
   std::unique_lock lock(_channel->_mutex);
   auto ready = [&] { return !_channel->_posted.empty() || _channel->_stopRequested; };
+  if (auto source = _channel->_hostEvents) {
+    if (ready()) return;
+    lock.unlock();
+    // A post or stop between the unlock and the wait has already woken the source: its wake is not lost.
+    source->waitForEvents(dueMonotonic == INT64_MAX ? -1 : std::max<int64_t>(0, dueMonotonic - nowMonotonic()));
+    return;
+  }
   if (dueMonotonic == INT64_MAX) {
     _channel->_wake.wait(lock, ready);
   } else {
@@ -237,7 +263,7 @@ void EventLoop::runUntilCondition(const std::function<bool()>& done) {
       }
       throw std::logic_error("The awaited future can never complete: no timers, microtasks or background work are pending");
     }
-    if (due == INT64_MAX && _pendingExternal <= 0) {
+    if (due == INT64_MAX && _pendingExternal <= 0 && !_hostEvents) {
       throw std::logic_error("The awaited future can never complete: no timers, microtasks or background work are pending");
     }
     waitForPostOrUntil(due);
@@ -250,7 +276,7 @@ void EventLoop::run() {
     runUntilIdle();
     if (_stopped) return;
     int64_t due = nextTimerDue();
-    if (due == INT64_MAX && _pendingExternal <= 0) {
+    if (due == INT64_MAX && _pendingExternal <= 0 && !_hostEvents) {
       // Nothing scheduled; a post may still arrive from another thread only if someone holds work for us.
       std::lock_guard lock(_channel->_mutex);
       if (_channel->_posted.empty() && !_channel->_stopRequested) return;
@@ -269,6 +295,7 @@ void EventLoop::stop() {
   {
     std::lock_guard lock(_channel->_mutex);
     _channel->_stopRequested = true;
+    if (_channel->_hostEvents) _channel->_hostEvents->wake();
   }
   _channel->_wake.notify_all();
 }

@@ -29,6 +29,20 @@ struct Task {
 
 class EventLoop;
 
+// Where a host's own events come from (a window's input). A loop given one waits on it instead of on its own
+// condition variable, so host input and posts from other threads wake it alike, and an idle loop sleeps.
+class HostEventSource {
+ public:
+  virtual ~HostEventSource() = default;
+  // Blocks until host events are ready, wake() was called since the last wait returned, or the timeout
+  // (microseconds; negative: none) passes.
+  virtual void waitForEvents(int64_t timeoutMicros) = 0;
+  // Any thread: ends the current wait, or the next one, at once.
+  virtual void wake() = 0;
+  // Loop thread: handles the host events ready now, without waiting. True when it handled any.
+  virtual bool dispatchEvents() = 0;
+};
+
 // The part of a loop other threads may hold: posts to a loop that is gone are dropped.
 class LoopChannel {
  public:
@@ -42,6 +56,7 @@ class LoopChannel {
   std::deque<Task> _posted;
   bool _closed = false;
   bool _stopRequested = false;
+  std::shared_ptr<HostEventSource> _hostEvents;  // woken by posts and stop
 };
 
 struct TimerState {
@@ -79,6 +94,9 @@ class EventLoop {
 
   // Work another thread will post back (a background job): the loop waits for it instead of reporting idle.
   void retainExternal() { ++_pendingExternal; }
+  // Waits on `source` from now on (null: the loop's own wait again). While one is set, run() keeps going when
+  // idle, until stop(). Its events are handled in the root zone, before posted events and timers.
+  void setHostEventSource(std::shared_ptr<HostEventSource> source);
   void releaseExternal() { --_pendingExternal; }
 
   std::shared_ptr<TimerState> addTimer(Duration delay, std::function<void()> fn, int64_t periodMicros = -1);
@@ -102,6 +120,7 @@ class EventLoop {
   // One step: returns false when nothing could run without time moving or a post arriving.
   bool runReadyOnce();
   bool drainPosted();
+  bool dispatchHostEvents();
   bool fireNextDueTimer(int64_t upTo);
   int64_t nextTimerDue();  // INT64_MAX when none
   void waitForPostOrUntil(int64_t dueMonotonic);
@@ -112,6 +131,7 @@ class EventLoop {
   bool _installedClock = false;
   EventLoop* _previousCurrent = nullptr;
   std::shared_ptr<LoopChannel> _channel;
+  std::shared_ptr<HostEventSource> _hostEvents;
   std::deque<Task> _microtasks;
   // Due time and sequence are copied into the entry so heap moves never chase pointers.
   struct TimerEntry {

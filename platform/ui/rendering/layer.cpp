@@ -1,6 +1,7 @@
 #include "platform/ui/rendering/layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -65,10 +66,10 @@ PixelRect PixelRect::roundOut(const Rect& r) {
 // ---- Layer ----
 
 namespace {
-uint64_t gNextLayerId = 1;
+std::atomic<uint64_t> gNextLayerId{1};
 }  // namespace
 
-Layer::Layer() : _id(gNextLayerId++) {}
+Layer::Layer() : _id(gNextLayerId.fetch_add(1, std::memory_order_relaxed)) {}
 
 std::string Layer::describeTree(int indent) const { return std::string(size_t(indent) * 2, ' ') + kind() + "\n"; }
 
@@ -198,7 +199,10 @@ void ClipRectLayer::paintTo(Canvas& canvas) const {
 
 void ClipRectLayer::collect(LeafWalker& walker) const {
   LeafWalker saved = walker;
-  walker.signature = mix(deviceMix(walker.signature, walker.matrix, clipRect), uint64_t(clipBehavior));
+  // A rectangle's effect on a leaf is all in the leaf's clipped bounds, so only a rotated or skewed clip (whose
+  // device bounds are not the clip) needs its geometry in the signature.
+  walker.signature = mix(walker.signature, uint64_t(clipBehavior));
+  if (walker.matrix.entry(0, 1) != 0 || walker.matrix.entry(1, 0) != 0) walker.signature = deviceMix(walker.signature, walker.matrix, clipRect);
   walker.clipLocal(clipRect);
   collectChildren(walker);
   walker.clip = saved.clip;

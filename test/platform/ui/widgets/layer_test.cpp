@@ -389,6 +389,56 @@ TEST(PictureBounds, ReplaySkipsDrawsOutsideTheClipButKeepsOnesABlurReachesIn) {
   EXPECT_EQ(replayed.opsNamed("drawRect").size(), 2u);
 }
 
+// A hand-made tree: a picture of a 10 × 10 square at (20, 20) under an opacity, a clip and a transform, and a
+// second square at (100, 100); each property change damages what it changes and nothing else.
+TEST(LayerDamage, APropertyChangeDamagesTheLeavesBelowItOldAndNew) {
+  auto square = [](double x, double y) {
+    PictureRecorder r;
+    r.beginRecording().drawRect(Rect::fromLTWH(x, y, 10, 10), Paint());
+    return std::make_shared<PictureLayer>(r.endRecording());
+  };
+  auto root = std::make_shared<ContainerLayer>();
+  auto transform = std::make_shared<TransformLayer>();
+  auto clip = std::make_shared<ClipRectLayer>();
+  auto opacity = std::make_shared<OpacityLayer>();
+  auto other = std::make_shared<OffsetLayer>();
+  clip->clipRect = Rect::fromLTWH(0, 0, 50, 50);
+  opacity->alpha = 200;
+  opacity->append(square(20, 20));
+  clip->append(opacity);
+  transform->append(clip);
+  root->append(transform);
+  other->append(square(100, 100));
+  root->append(other);
+
+  PixelRect surface{0, 0, 200, 200};
+  LayerDamage damage;
+  EXPECT_EQ(damage.update(*root, surface, false).size(), 2u) << "first frame: everything";
+  EXPECT_TRUE(damage.update(*root, surface, false).empty()) << "unchanged";
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<PixelRect> expected;
+  };
+  std::vector<Case> cases = {
+      {"opacity", [&] { opacity->alpha = 100; }, {{20, 20, 30, 30}}},
+      {"clip cutting the square", [&] { clip->clipRect = Rect::fromLTWH(0, 0, 25, 50); }, {{20, 20, 30, 30}}},
+      {"clip far away", [&] { clip->clipRect = Rect::fromLTWH(0, 0, 25, 51); }, {}},
+      {"transform moving it", [&] { transform->offset = Offset(40, 0); }, {{20, 20, 25, 30}, {60, 20, 65, 30}}},
+      {"moving the other one", [&] { other->offset = Offset(0, 50); }, {{100, 100, 110, 110}, {100, 150, 110, 160}}},
+      {"removing it", [&] { root->removeAllChildren(); root->append(transform); }, {{100, 150, 110, 160}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    auto got = damage.update(*root, surface, false);
+    auto order = [](const PixelRect& a, const PixelRect& b) { return std::tie(a.top, a.left) < std::tie(b.top, b.left); };
+    std::sort(got.begin(), got.end(), order);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST(LayerDamage, MergesNearbyRectanglesAndKeepsFarOnesApart) {
   PixelRect surface{0, 0, 1000, 1000};
   auto merged = LayerDamage::merge({Rect::fromLTWH(0, 0, 10, 10), Rect::fromLTWH(5, 5, 10, 10), Rect::fromLTWH(500, 500, 10.5, 10)}, surface);
