@@ -1,6 +1,6 @@
 // Painting a phone-sized frame (375 × 812 logical pixels at pixel ratio 3): 500 rounded cards with drop
 // shadows and 200 text runs, drawn directly, replayed from a recorded picture, and while scrolling (every
-// frame moves by a fraction of a pixel, so no blurred shadow can be reused from the previous frame).
+// frame moves by a fraction of a pixel; shadows reuse masks kept by shape and quarter-pixel phase).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -80,6 +80,20 @@ void BM_FrameDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reference shadow path: masks at their exact sub-pixel position, rounded rectangles blurred whole.
+void BM_FrameDirectExactMasks(benchmark::State& state) {
+  scene();
+  CairoCanvas::setBlurMasksByShape(false);
+  for (auto _ : state) {
+    CairoCanvas canvas(kScreen, kRatio);
+    drawFrame(canvas, 0);
+    benchmark::DoNotOptimize(canvas.context());
+  }
+  CairoCanvas::setBlurMasksByShape(true);
+  setFps(state);
+}
+BENCHMARK(BM_FrameDirectExactMasks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_FrameFromPicture(benchmark::State& state) {
   PictureRecorder recorder;
   drawFrame(recorder.beginRecording(), 0);
@@ -93,7 +107,7 @@ void BM_FrameFromPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFromPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every frame at a new sub-pixel scroll position: the shadow masks are blurred afresh.
+// Every frame at a new sub-pixel scroll position: after the first few frames every shadow mask is reused.
 void BM_FrameDirectScrolling(benchmark::State& state) {
   scene();
   double scroll = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/painting/cairo_canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/ui/painting/blend.h"
+#include "platform/ui/painting/box_shadow.h"
 #include "platform/ui/painting/gaussian_blur.h"
 #include "platform/ui/painting/painting_report.h"
 #include "platform/ui/painting/picture.h"
@@ -304,11 +306,13 @@ class MaskCache {
     std::lock_guard lock(_mutex);
     auto it = _map.find(key);
     if (it == _map.end()) return nullptr;
+    ++_hits;
     _lru.splice(_lru.begin(), _lru, it->second.pos);
     return it->second.surface;
   }
   void put(const std::string& key, std::shared_ptr<cairo_surface_t> surface, size_t bytes) {
     std::lock_guard lock(_mutex);
+    ++_builds;
     if (bytes > kCapacity / 8 || _map.count(key)) return;
     _lru.push_front(key);
     _map[key] = {std::move(surface), bytes, _lru.begin()};
@@ -320,6 +324,23 @@ class MaskCache {
       _lru.pop_back();
     }
   }
+  // Counts a mask built without being kept (too big to cache).
+  void countUncached() {
+    std::lock_guard lock(_mutex);
+    ++_builds;
+  }
+  CairoCanvas::BlurMaskStats stats() {
+    std::lock_guard lock(_mutex);
+    return {_builds, _hits, _bytes, _map.size()};
+  }
+  void clear() {
+    std::lock_guard lock(_mutex);
+    _map.clear();
+    _lru.clear();
+    _bytes = 0;
+    _builds = _hits = 0;
+  }
+  std::atomic<bool> byShape{true};
 
  private:
   static constexpr size_t kCapacity = 48u << 20;
@@ -332,6 +353,7 @@ class MaskCache {
   std::list<std::string> _lru;
   std::unordered_map<std::string, Entry> _map;
   size_t _bytes = 0;
+  int64_t _builds = 0, _hits = 0;
 };
 
 void appendKey(std::string& key, double v) {
@@ -383,7 +405,117 @@ int imageFilterExtent(const ImageFilter& filter, double scaleX, double scaleY) {
   return e;
 }
 
+// Blurs an A8 coverage mask in place with the mask filter's style.
+void blurMask(cairo_surface_t* mask, double sx, double sy, BlurStyle style) {
+  withPixels(mask, [&](uint8_t* data, int mw, int mh, int stride, cairo_format_t) {
+    std::vector<uint8_t> original;
+    if (style != BlurStyle::normal) original.assign(data, data + size_t(stride) * mh);
+    gaussianBlur(data, mw, mh, stride, 1, sx, sy);
+    if (style == BlurStyle::normal) return;
+    for (size_t i = 0; i < original.size(); ++i) {
+      int b = data[i], o = original[i];
+      switch (style) {
+        case BlurStyle::solid: data[i] = uint8_t(o + b * (255 - o) / 255); break;
+        case BlurStyle::outer: data[i] = uint8_t(b * (255 - o) / 255); break;
+        case BlurStyle::inner: data[i] = uint8_t(b * o / 255); break;
+        default: break;
+      }
+    }
+  });
+}
+
+// A sub-pixel phase snapped to a quarter of a device pixel: at most an eighth of a pixel off, which no blur
+// shows, and scrolled content then meets only sixteen phases, so it reuses its masks.
+double snapPhase(double v) { return std::round(v * 4) / 4; }
+
+// A plain blurred rounded rectangle under a scale-and-translate transform (a box shadow), drawn as a nine-slice
+// of one small cached mask. False when it does not apply; the caller then draws it the general way.
+bool drawNineSliceShadow(cairo_t* cr, const RRect& rrect, const Paint& paint) {
+  if (!paint.maskFilter || paint.maskFilter->style != BlurStyle::normal || paint.style != PaintingStyle::fill ||
+      !std::isfinite(paint.maskFilter->sigma) || paint.maskFilter->sigma <= 0 || paint.imageFilter ||
+      hasImageShader(paint) || !MaskCache::instance().byShape)
+    return false;
+  cairo_matrix_t d;
+  cairo_get_matrix(cr, &d);
+  if (d.xy != 0 || d.yx != 0 || !(d.xx > 0) || !(d.yy > 0)) return false;
+  double sx = std::min(kMaxDeviceSigma, paint.maskFilter->sigma * d.xx);
+  double sy = std::min(kMaxDeviceSigma, paint.maskFilter->sigma * d.yy);
+  int reach = blurExtent(std::max(sx, sy));
+  RRect dev = rrect.scaleRadii();
+  dev.left = snapPhase(dev.left * d.xx + d.x0), dev.right = snapPhase(dev.right * d.xx + d.x0);
+  dev.top = snapPhase(dev.top * d.yy + d.y0), dev.bottom = snapPhase(dev.bottom * d.yy + d.y0);
+  for (double* rx : {&dev.tlRadiusX, &dev.trRadiusX, &dev.brRadiusX, &dev.blRadiusX}) *rx *= d.xx;
+  for (double* ry : {&dev.tlRadiusY, &dev.trRadiusY, &dev.brRadiusY, &dev.blRadiusY}) *ry *= d.yy;
+  constexpr double kFar = 1 << 24;
+  if (!(std::abs(dev.left) < kFar && std::abs(dev.right) < kFar && std::abs(dev.top) < kFar &&
+        std::abs(dev.bottom) < kFar))
+    return false;
+  auto plan = ShadowNineSlice::plan(dev, reach);
+  if (!plan || int64_t(plan->maskWidth) * plan->maskHeight > 1024 * 1024) return false;
+
+  // The mask depends on the corners and the edges' phases only (the shape is placed in it by the plan).
+  const RRect& m = plan->maskShape;
+  std::string key = "N";
+  key.push_back(paint.isAntiAlias ? 'a' : 'x');
+  for (double v : {sx, sy, m.left, m.top, m.right, m.bottom, m.tlRadiusX, m.tlRadiusY, m.trRadiusX, m.trRadiusY,
+                   m.brRadiusX, m.brRadiusY, m.blRadiusX, m.blRadiusY})
+    appendKey(key, v);
+  std::shared_ptr<cairo_surface_t> mask = MaskCache::instance().find(key);
+  if (!mask) {
+    mask = ownSurface(cairo_image_surface_create(CAIRO_FORMAT_A8, plan->maskWidth, plan->maskHeight));
+    cairo_t* mc = cairo_create(mask.get());
+    cairo_set_antialias(mc, paint.isAntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    appendRRect(mc, m);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    blurMask(mask.get(), sx, sy, BlurStyle::normal);
+    MaskCache::instance().put(key, mask, size_t(cairo_image_surface_get_stride(mask.get())) * plan->maskHeight);
+  }
+
+  setPaintSource(cr, paint);
+  cairo_set_operator(cr, toOperator(paint.blendMode));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  constexpr int kTile = ShadowNineSlice::kTile;
+  cairo_surface_flush(mask.get());
+  for (const auto& piece : plan->pieces) {
+    if (piece.dstX1 <= piece.dstX0 || piece.dstY1 <= piece.dstY0) continue;
+    bool tileX = piece.srcW == kTile, tileY = piece.srcH == kTile;
+    if (tileX && tileY) {
+      // The middle is one coverage value: a plain fill.
+      uint8_t v = cairo_image_surface_get_data(mask.get())[size_t(piece.srcY) * cairo_image_surface_get_stride(mask.get()) + size_t(piece.srcX)];
+      if (v == 0) continue;
+      cairo_save(cr);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, piece.dstX0, piece.dstY0, piece.dstX1 - piece.dstX0, piece.dstY1 - piece.dstY0);
+      cairo_clip(cr);
+      cairo_paint_with_alpha(cr, v / 255.0);
+      cairo_restore(cr);
+      continue;
+    }
+    // Whole copies of the piece (tiles along an edge), each an unscaled mask: the compositor's fast path.
+    for (int y = piece.dstY0; y < piece.dstY1; y += tileY ? kTile : piece.dstY1 - piece.dstY0) {
+      for (int x = piece.dstX0; x < piece.dstX1; x += tileX ? kTile : piece.dstX1 - piece.dstX0) {
+        int w = std::min(piece.srcW, piece.dstX1 - x), h = std::min(piece.srcH, piece.dstY1 - y);
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_clip(cr);
+        cairo_mask_surface(cr, mask.get(), x - piece.srcX, y - piece.srcY);
+        cairo_restore(cr);
+      }
+    }
+  }
+  cairo_restore(cr);
+  return true;
+}
+
 }  // namespace
+
+CairoCanvas::BlurMaskStats CairoCanvas::blurMaskStats() { return MaskCache::instance().stats(); }
+void CairoCanvas::clearBlurMasks() { MaskCache::instance().clear(); }
+void CairoCanvas::setBlurMasksByShape(bool on) { MaskCache::instance().byShape = on; }
 
 // ---- RecordedParagraph ----
 
@@ -760,6 +892,27 @@ void CairoCanvas::drawGeometry(const Geometry& geometry, const Paint& paint, boo
 }
 
 void CairoCanvas::drawWithEffects(const Geometry& geometry, const Paint& paint, bool stroke, bool evenOdd) {
+  // A plain blur mask is built with the transform's translation snapped to a quarter pixel, so that content
+  // moved by a translation (scrolled, or a retained layer moved) finds its masks again.
+  struct SnapGuard {
+    cairo_t* cr;
+    cairo_matrix_t saved;
+    bool active = false;
+    void restore() {
+      if (active) cairo_set_matrix(cr, &saved);
+      active = false;
+    }
+    ~SnapGuard() { restore(); }
+  } snap{_cr, {}};
+  if (!paint.imageFilter && !hasImageShader(paint) && MaskCache::instance().byShape &&
+      (!paint.maskFilter || paint.maskFilter->style == BlurStyle::normal)) {
+    cairo_get_matrix(_cr, &snap.saved);
+    cairo_matrix_t snapped = snap.saved;
+    snapped.x0 = snapPhase(snapped.x0);
+    snapped.y0 = snapPhase(snapped.y0);
+    cairo_set_matrix(_cr, &snapped);
+    snap.active = true;
+  }
   cairo_matrix_t d;
   cairo_get_matrix(_cr, &d);
   double scaleX = std::hypot(d.xx, d.yx), scaleY = std::hypot(d.xy, d.yy);
@@ -799,8 +952,10 @@ void CairoCanvas::drawWithEffects(const Geometry& geometry, const Paint& paint, 
   double sigma = paint.maskFilter && std::isfinite(paint.maskFilter->sigma) ? std::max(0.0, paint.maskFilter->sigma) : 0;
   double sx = std::min(kMaxDeviceSigma, sigma * scaleX), sy = std::min(kMaxDeviceSigma, sigma * scaleY);
   int pad = blurExtent(std::max(sx, sy)) + (paint.imageFilter ? imageFilterExtent(*paint.imageFilter, scaleX, scaleY) : 0);
-  int rx0 = int(std::floor(bx0)) - pad, ry0 = int(std::floor(by0)) - pad;
-  int rx1 = int(std::ceil(bx1)) + pad, ry1 = int(std::ceil(by1)) + pad;
+  // The tolerance keeps rounding noise in the extents from moving the mask's origin (and so its key).
+  constexpr double kEps = 1e-6;
+  int rx0 = int(std::floor(bx0 + kEps)) - pad, ry0 = int(std::floor(by0 + kEps)) - pad;
+  int rx1 = int(std::ceil(bx1 - kEps)) + pad, ry1 = int(std::ceil(by1 - kEps)) + pad;
 
   int cx0, cy0, cx1, cy1;
   if (!deviceClipExtents(&cx0, &cy0, &cx1, &cy1)) {
@@ -873,24 +1028,11 @@ void CairoCanvas::drawWithEffects(const Geometry& geometry, const Paint& paint, 
         cairo_fill(m);
       }
       cairo_destroy(m);
-      BlurStyle style = paint.maskFilter ? paint.maskFilter->style : BlurStyle::normal;
-      withPixels(mask.get(), [&](uint8_t* data, int mw, int mh, int stride, cairo_format_t) {
-        std::vector<uint8_t> original;
-        if (style != BlurStyle::normal) original.assign(data, data + size_t(stride) * mh);
-        gaussianBlur(data, mw, mh, stride, 1, sx, sy);
-        if (style == BlurStyle::normal) return;
-        for (size_t i = 0; i < original.size(); ++i) {
-          int b = data[i], o = original[i];
-          switch (style) {
-            case BlurStyle::solid: data[i] = uint8_t(o + b * (255 - o) / 255); break;
-            case BlurStyle::outer: data[i] = uint8_t(b * (255 - o) / 255); break;
-            case BlurStyle::inner: data[i] = uint8_t(b * o / 255); break;
-            default: break;
-          }
-        }
-      });
+      blurMask(mask.get(), sx, sy, paint.maskFilter ? paint.maskFilter->style : BlurStyle::normal);
       if (cacheable) MaskCache::instance().put(key, mask, size_t(cairo_image_surface_get_stride(mask.get())) * h);
+      else MaskCache::instance().countUncached();
     }
+    snap.restore();
     setSource(paint);
     cairo_set_operator(_cr, toOperator(paint.blendMode));
     cairo_save(_cr);
@@ -965,11 +1107,13 @@ void CairoCanvas::drawLine(Offset p1, Offset p2, const Paint& paint) {
 
 void CairoCanvas::drawRect(const Rect& rect, const Paint& paint) {
   if (!checkFinite(rect.isFinite())) return;
+  if (paint.maskFilter && canDraw() && drawNineSliceShadow(_cr, RRect::fromRect(rect), paint)) return;
   drawGeometry([&](cairo_t* cr) { cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height()); }, paint);
 }
 
 void CairoCanvas::drawRRect(const RRect& rrect, const Paint& paint) {
   if (!checkFinite(rrect.isFinite())) return;
+  if (paint.maskFilter && canDraw() && drawNineSliceShadow(_cr, rrect, paint)) return;
   drawGeometry([&](cairo_t* cr) { appendRRect(cr, rrect); }, paint);
 }
 

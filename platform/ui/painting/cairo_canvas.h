@@ -35,6 +35,17 @@ class CairoCanvas final : public Canvas {
   // A copy of the pixels drawn so far (only for canvases that own their surface, or draw on an image surface).
   Image toImage() const;
 
+  // Blurred coverage masks (shadows, mask filters) are cached by shape, blur and quarter-pixel phase, shared
+  // by all canvases. `builds` counts masks blurred, `hits` masks reused.
+  struct BlurMaskStats {
+    int64_t builds = 0, hits = 0;
+    size_t bytes = 0, entries = 0;
+  };
+  static BlurMaskStats blurMaskStats();
+  static void clearBlurMasks();  // empties the cache and zeroes the counts
+  // Off: masks at their exact sub-pixel position and rounded-rectangle shadows blurred whole (the reference).
+  static void setBlurMasksByShape(bool on);
+
   // ---- Canvas ----
   void save() override;
   void saveLayer(const std::optional<Rect>& bounds, const Paint& paint,

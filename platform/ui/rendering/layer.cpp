@@ -14,6 +14,8 @@ namespace {
 
 // The canvas the compositor culls on: layers know their device bounds only for the tree it composites.
 thread_local const Canvas* tCullCanvas = nullptr;
+// The raster cache of the compositor running, if any.
+thread_local RasterCache* tRasterCache = nullptr;
 
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -78,6 +80,7 @@ bool Layer::culled(const Canvas& canvas) const {
 
 void PictureLayer::paintTo(Canvas& canvas) const {
   if (culled(canvas)) return;
+  if (tRasterCache && &canvas == tCullCanvas && tRasterCache->draw(_picture, canvas)) return;
   _picture.playback(canvas);
 }
 
@@ -460,6 +463,25 @@ std::vector<PixelRect> LayerDamage::update(const Layer& root, PixelRect surface,
 
 // ---- compositor ----
 
+namespace {
+
+// Every picture in the tree, drawn this frame or not (what the raster cache keeps entries for).
+void collectPictures(const Layer& layer, std::vector<uint64_t>& out) {
+  if (auto* p = dynamic_cast<const PictureLayer*>(&layer)) {
+    if (!p->picture().isNull()) out.push_back(p->picture().data()->uniqueId);
+  } else if (auto* c = dynamic_cast<const ContainerLayer*>(&layer)) {
+    for (const auto& child : c->children()) collectPictures(*child, out);
+  }
+}
+
+std::vector<uint64_t> picturesIn(const Layer& root) {
+  std::vector<uint64_t> out;
+  collectPictures(root, out);
+  return out;
+}
+
+}  // namespace
+
 LayerCompositor::LayerCompositor() = default;
 LayerCompositor::~LayerCompositor() = default;
 
@@ -469,6 +491,7 @@ const std::vector<PixelRect>& LayerCompositor::composite(const Layer& root, int 
   if (resized) _canvas = std::make_unique<CairoCanvas>(Size(width, height), 1.0);
   if (resized) _lastDamage = {PixelRect{0, 0, width, height}};
   else _lastDamage = damage;
+  _rasterCache.beginFrame(picturesIn(root));
   if (_lastDamage.empty()) return _lastDamage;
 
   cairo_t* cr = _canvas->context();
@@ -497,15 +520,19 @@ const std::vector<PixelRect>& LayerCompositor::composite(const Layer& root, int 
   clipToDamage();
   _canvas->clipRect(box.toRect(), ClipOp::intersect, false);
   const Canvas* previous = tCullCanvas;
+  RasterCache* previousCache = tRasterCache;
   tCullCanvas = _canvas.get();
+  tRasterCache = &_rasterCache;
   try {
     root.paintTo(*_canvas);
   } catch (...) {
     tCullCanvas = previous;
+    tRasterCache = previousCache;
     _canvas->restore();
     throw;
   }
   tCullCanvas = previous;
+  tRasterCache = previousCache;
   _canvas->restore();
   return _lastDamage;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/painting/canvas.h"
 #include "platform/ui/painting/picture.h"
 #include "platform/ui/rendering/directional.h"
+#include "platform/ui/rendering/raster_cache.h"
 
 namespace ui {
 
@@ -243,8 +244,11 @@ class LayerCompositor {
   CairoCanvas* canvas() const { return _canvas.get(); }
   const std::vector<PixelRect>& lastDamage() const { return _lastDamage; }
   int64_t pixelsRedrawn() const { return _pixelsRedrawn; }
+  // Complex pictures that stay the same are blitted from here (not on a full repaint).
+  RasterCache& rasterCache() { return _rasterCache; }
 
  private:
+  RasterCache _rasterCache;
   std::unique_ptr<CairoCanvas> _canvas;
   std::vector<PixelRect> _lastDamage;
   int64_t _pixelsRedrawn = 0;

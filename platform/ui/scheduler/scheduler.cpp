@@ -1,5 +1,6 @@
 #include "platform/ui/scheduler/scheduler.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/runtime/clock.h"
@@ -19,6 +20,7 @@ Scheduler::Scheduler(bool automaticFrames)
 Scheduler::~Scheduler() {
   *_alive = false;
   _timer.cancel();
+  _timingsTimer.cancel();
   if (tCurrent == this) tCurrent = _previous;
 }
 
@@ -76,7 +78,37 @@ void Scheduler::handleFrame(std::optional<rt::Duration> timeStamp) {
   handleDrawFrame();
 }
 
+int Scheduler::addTimingsCallback(TimingsCallback callback) {
+  int id = _nextTimingsId++;
+  _timingsCallbacks.emplace(id, std::move(callback));
+  return id;
+}
+
+void Scheduler::removeTimingsCallback(int id) { _timingsCallbacks.erase(id); }
+
+void Scheduler::reportTiming(const FrameTiming& timing) {
+  if (_timingsCallbacks.empty()) return;
+  _pendingTimings.push_back(timing);
+  if (_timingsTimer.isActive()) return;
+  // The batch goes out as soon as a batch interval has passed since the last one.
+  int64_t wait = std::max<int64_t>(0, _lastTimingsBatch + kTimingsBatchMicros - rt::clock().monotonicMicros());
+  std::weak_ptr<bool> alive = _alive;
+  _timingsTimer = rt::Timer(rt::Duration::microseconds(wait), [this, alive] {
+    auto a = alive.lock();
+    if (!a || !*a || _pendingTimings.empty()) return;
+    _lastTimingsBatch = rt::clock().monotonicMicros();
+    auto batch = std::move(_pendingTimings);
+    _pendingTimings.clear();
+    // A listener may remove itself (or others) while the batch goes round.
+    auto listeners = _timingsCallbacks;
+    for (auto& [id, cb] : listeners) {
+      if (_timingsCallbacks.count(id)) cb(batch);
+    }
+  });
+}
+
 void Scheduler::handleBeginFrame(rt::Duration timeStamp) {
+  _frameStartMicros = rt::clock().monotonicMicros();
   _timer.cancel();
   _hasScheduledFrame = false;
   _currentTimeStamp = timeStamp;

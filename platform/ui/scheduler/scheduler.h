@@ -16,6 +16,20 @@ namespace ui {
 
 using FrameCallback = std::function<void(rt::Duration timeStamp)>;
 
+// When one drawn frame's phases started and ended, in microseconds on the runtime clock (monotonic), in order.
+struct FrameTiming {
+  int64_t vsyncStart = 0;    // the frame began (transient callbacks)
+  int64_t buildStart = 0;    // build, layout, paint and layer update began
+  int64_t buildFinish = 0;
+  int64_t rasterStart = 0;   // compositing to pixels (equal to buildFinish where nothing rasterises)
+  int64_t rasterFinish = 0;
+  int64_t buildMicros() const { return buildFinish - buildStart; }
+  int64_t rasterMicros() const { return rasterFinish - rasterStart; }
+  int64_t totalMicros() const { return rasterFinish - vsyncStart; }
+  bool operator==(const FrameTiming&) const = default;
+};
+using TimingsCallback = std::function<void(const std::vector<FrameTiming>& timings)>;
+
 enum class SchedulerPhase { idle, transientCallbacks, midFrameMicrotasks, persistentCallbacks, postFrameCallbacks };
 
 class Scheduler {
@@ -55,6 +69,15 @@ class Scheduler {
   void handleBeginFrame(rt::Duration timeStamp);
   void handleDrawFrame();
 
+  // Frame timings reach listeners in batches, at most one batch per kTimingsBatchMicros.
+  static constexpr int64_t kTimingsBatchMicros = 100000;
+  int addTimingsCallback(TimingsCallback callback);
+  void removeTimingsCallback(int id);
+  // Called by whoever draws the frame, once it has rasterised (or had nothing to rasterise).
+  void reportTiming(const FrameTiming& timing);
+  // When the current frame began, on the runtime clock (its vsync start).
+  int64_t frameStartMicros() const { return _frameStartMicros; }
+
   SchedulerPhase phase() const { return _phase; }
   rt::Duration currentFrameTimeStamp() const { return _currentTimeStamp; }
   int64_t frameCount() const { return _frameCount; }
@@ -78,6 +101,12 @@ class Scheduler {
   SchedulerPhase _phase = SchedulerPhase::idle;
   rt::Duration _currentTimeStamp;
   int64_t _frameCount = 0;
+  int64_t _frameStartMicros = 0;
+  std::map<int, TimingsCallback> _timingsCallbacks;
+  int _nextTimingsId = 1;
+  std::vector<FrameTiming> _pendingTimings;
+  rt::Timer _timingsTimer;
+  int64_t _lastTimingsBatch = INT64_MIN / 2;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

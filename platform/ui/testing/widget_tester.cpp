@@ -371,6 +371,13 @@ Image WidgetTester::compositedImage() const {
   return renderToImage();
 }
 
+void WidgetTester::setCompositing(bool on) { _binding->setCompositing(on); }
+
+RasterCache::Stats WidgetTester::rasterCacheStats() const {
+  auto* c = _binding->compositor();
+  return c ? c->rasterCache().stats() : RasterCache::Stats{};
+}
+
 Image WidgetTester::renderToImage() const {
   Size s = _binding->renderView().size();
   return displayList().toImage(int(std::ceil(s.width * _options.devicePixelRatio)),

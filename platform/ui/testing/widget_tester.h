@@ -12,6 +12,7 @@
 #include "platform/runtime/event_loop.h"
 #include "platform/runtime/future.h"
 #include "platform/ui/painting/image.h"
+#include "platform/ui/rendering/layer.h"
 #include "platform/ui/testing/finders.h"
 #include "platform/ui/widgets/app.h"
 #include "platform/ui/widgets/binding.h"
@@ -184,6 +185,12 @@ class WidgetTester {
   GoldenResult matchesGolden(const Finder& finder, const std::string& goldenPath, int tolerance = 2) const {
     return compareWithGolden(renderToImage(finder), goldenPath, tolerance);
   }
+
+  // Turns compositing (Options::composite) on or off for the frames that follow.
+  void setCompositing(bool on);
+  // The compositor's raster cache (null while compositing is off) and its hits, misses and bytes.
+  RasterCache* rasterCache() const { return _binding->compositor() ? &_binding->compositor()->rasterCache() : nullptr; }
+  RasterCache::Stats rasterCacheStats() const;
 
   // Exceptions reported by the framework (a throwing build, layout or callback), oldest first; clears them.
   std::vector<std::exception_ptr> takeExceptions();

@@ -2,7 +2,10 @@
 
 #include "platform/ui/widgets/navigator.h"
 
+#include <algorithm>
 #include <exception>
+
+#include "platform/runtime/clock.h"
 
 namespace ui {
 
@@ -105,6 +108,12 @@ void WidgetsBinding::setPlatformData(const MediaQueryData& data) {
 }
 
 void WidgetsBinding::drawFrame() {
+  FrameTiming timing;
+  timing.buildStart = rt::clock().monotonicMicros();
+  // Drawn outside the scheduler's frame (a direct call), the frame begins here.
+  timing.vsyncStart = _scheduler.phase() == SchedulerPhase::persistentCallbacks
+                          ? std::min(_scheduler.frameStartMicros(), timing.buildStart)
+                          : timing.buildStart;
   if (_root) _buildOwner.buildScope(_root.get());
   try {
     _pipeline.flushLayout();
@@ -113,16 +122,24 @@ void WidgetsBinding::drawFrame() {
   }
   try {
     _pipeline.flushPaint();
-    if (_compositor && _pipeline.rootLayer()) {
-      PixelRect s = _pipeline.surfaceRect();
-      _presented = _compositor->composite(*_pipeline.rootLayer(), s.width(), s.height(), _pipeline.lastDamage());
-    } else {
-      _presented = _pipeline.lastDamage();
-    }
   } catch (...) {
     reportFrameworkError(std::current_exception(), "painting");
   }
+  timing.buildFinish = timing.rasterStart = rt::clock().monotonicMicros();
+  _presented = _pipeline.lastDamage();
+  try {
+    if (_compositor && _pipeline.rootLayer()) {
+      PixelRect s = _pipeline.surfaceRect();
+      _presented = _compositor->composite(*_pipeline.rootLayer(), s.width(), s.height(), _pipeline.lastDamage());
+    }
+    if (_rasterizer) _rasterizer();
+  } catch (...) {
+    reportFrameworkError(std::current_exception(), "rasterising");
+  }
+  timing.rasterFinish = rt::clock().monotonicMicros();
+  // Elements removed this frame go after the frame is drawn: their layers were still in its tree.
   _buildOwner.finalizeTree();
+  _scheduler.reportTiming(timing);
   if (!_firstFrameDrawn && _root) {
     _firstFrameDrawn = true;
     auto callbacks = std::move(_firstFrameCallbacks);

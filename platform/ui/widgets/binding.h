@@ -58,6 +58,13 @@ class WidgetsBinding {
   void addFirstFrameCallback(std::function<void()> callback);
   bool firstFrameDrawn() const { return _firstFrameDrawn; }
 
+  // Frame timings (see FrameTiming), delivered in batches.
+  int addTimingsCallback(TimingsCallback callback) { return _scheduler.addTimingsCallback(std::move(callback)); }
+  void removeTimingsCallback(int id) { _scheduler.removeTimingsCallback(id); }
+  // What turns each drawn frame's layers into pixels (a window's compositor), run at the end of drawFrame
+  // and timed as the frame's raster phase. Without one, nothing rasterises and the raster phase is empty.
+  void setRasterizer(std::function<void()> rasterizer) { _rasterizer = std::move(rasterizer); }
+
   Scheduler& scheduler() { return _scheduler; }
   GestureBinding& gestures() { return _gestures; }
   PipelineOwner& pipelineOwner() { return _pipeline; }
@@ -96,6 +103,7 @@ class WidgetsBinding {
   std::unique_ptr<RenderView> _renderView;
   std::shared_ptr<ValueNotifier<MediaQueryData>> _platform;
   std::unique_ptr<Element> _root;
+  std::function<void()> _rasterizer;
   std::unique_ptr<LayerCompositor> _compositor;
   std::vector<PixelRect> _presented;
   bool _firstFrameDrawn = false;

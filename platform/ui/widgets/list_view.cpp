@@ -249,9 +249,10 @@ Offset RenderListViewport::paintOffsetOf(const RenderBox& child) const { return 
 void RenderListViewport::paint(PaintingContext& context, Offset offset) {
   if (_children.empty()) return;
   Rect bounds = Offset() & size();
-  auto paintChildren = [this, bounds](PaintingContext& ctx, Offset at) {
+  Offset snap = contentSnap();
+  auto paintChildren = [this, bounds, snap](PaintingContext& ctx, Offset at) {
     for (auto& [i, child] : _children) {
-      Offset o = paintOffsetOf(*child);
+      Offset o = paintOffsetOf(*child) + snap;
       // The cache extent is built and laid out but never drawn.
       if (!(o & child->size()).overlaps(bounds)) continue;
       ctx.paintChild(*child, at + o);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/gestures/binding.h"
+#include "platform/ui/rendering/view.h"
 #include "platform/ui/widgets/basic.h"
 #include "platform/ui/widgets/gesture_detector.h"
 
@@ -143,6 +144,17 @@ WidgetRef ScrollableState::build(BuildContext& context) {
 
 RenderViewportBase::~RenderViewportBase() { unlisten(); }
 
+Offset RenderViewportBase::contentSnap() const {
+  ScrollPosition* p = position();
+  auto* view = owner() ? dynamic_cast<RenderView*>(owner()->rootNode()) : nullptr;
+  if (!p || !view) return Offset();
+  double ratio = view->configuration().devicePixelRatio;
+  double pixels = p->pixels();
+  if (!(ratio > 0) || !std::isfinite(pixels)) return Offset();
+  double d = pixels - std::round(pixels * ratio) / ratio;
+  return mainOffset(reverse ? -d : d);
+}
+
 void RenderViewportBase::setPosition(ScrollPosition* position) {
   if (position == _position && !_positionAlive.expired()) return;
   unlisten();
@@ -219,7 +231,7 @@ void RenderSingleChildViewport::performLayout() {
 
 void RenderSingleChildViewport::paint(PaintingContext& context, Offset offset) {
   if (!_child) return;
-  Offset o = paintOffset();
+  Offset o = paintOffset() + contentSnap();
   bool overflows = mainExtentOf(_child->size()) > mainExtentOf(size()) || o != Offset() ||
                    crossExtentOf(_child->size()) > crossExtentOf(size());
   if (overflows && clipBehavior != Clip::none) {

@@ -92,6 +92,10 @@ class RenderViewportBase : public RenderBox {
   std::optional<Rect> describeApproximatePaintClip(const RenderObject&) const override {
     return clipBehavior == Clip::none ? std::nullopt : std::optional<Rect>(Offset() & size());
   }
+  // What painting adds to the content's offset so that the scroll offset falls on a whole device pixel: text
+  // and edges stay crisp while scrolling, and moved content meets the same pixel phases. Layout and hit tests
+  // keep the exact offset.
+  Offset contentSnap() const;
 
  protected:
   // What a change of the offset dirties: paint for a fully laid out child, layout for lazy children.

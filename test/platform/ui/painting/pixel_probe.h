@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/ui/painting/image.h"
 
@@ -25,6 +27,15 @@ inline ::testing::AssertionResult pixelNear(const Image& image, int x, int y, Co
 inline bool samePixels(const Image& a, const Image& b) {
   if (a.width() != b.width() || a.height() != b.height()) return false;
   return a.toRgba() == b.toRgba();
+}
+
+// The largest per-channel difference between two images (256 when their sizes differ).
+inline int maxChannelDifference(const Image& a, const Image& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return 256;
+  std::vector<uint8_t> x = a.toRgba(), y = b.toRgba();
+  int most = 0;
+  for (size_t i = 0; i < x.size(); ++i) most = std::max(most, std::abs(int(x[i]) - int(y[i])));
+  return most;
 }
 
 }  // namespace ui::testing

@@ -3,7 +3,9 @@
 // elements are brought into view.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "platform/ui/testing/widget_tester.h"
 #include "platform/ui/widgets/basic.h"
@@ -401,6 +403,51 @@ TEST(EnsureVisible, ScrollsAFoundElementIntoView) {
   tester.tap(find::text("item 777"));
   EXPECT_EQ(taps, 777);
   EXPECT_THROW(tester.scrollUntilVisible(find::text("item 20000"), 5000), std::runtime_error);
+}
+
+// Every row of device pixels down column x, as its red channel.
+std::vector<int> redColumn(const Image& image, int x) {
+  std::vector<int> reds;
+  for (int y = 0; y < image.height(); ++y) reds.push_back(image.pixelAt(x, y).red());
+  return reds;
+}
+
+TEST(ScrollSnapping, ContentIsPaintedOnWholeDevicePixelsWhileLayoutKeepsTheExactOffset) {
+  auto stripes = [](int i) {
+    return SizedBox({.key = ValueKey("stripe" + std::to_string(i)), .height = 50,
+                     .child = ColoredBox({.color = i % 2 ? Color(0xFF0000FF) : Color(0xFFFF0000)})});
+  };
+  struct Case {
+    const char* name;
+    double ratio;
+    bool reverse;
+    std::function<WidgetRef(ScrollControllerRef, bool)> make;
+  };
+  auto list = [&](ScrollControllerRef c, bool reverse) {
+    return ListView::builder({.reverse = reverse, .controller = c, .itemCount = 100,
+                              .itemBuilder = [&](BuildContext&, int i) -> WidgetRef { return stripes(i); }});
+  };
+  auto single = [&](ScrollControllerRef c, bool reverse) {
+    std::vector<WidgetRef> children;
+    for (int i = 0; i < 40; ++i) children.push_back(stripes(i));
+    return SingleChildScrollView({.reverse = reverse, .controller = c, .child = Column({.children = children})});
+  };
+  const Case cases[] = {{"list at ratio 3", 3, false, list},
+                        {"reversed list at ratio 2", 2, true, list},
+                        {"single child at ratio 3", 3, false, single}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WidgetTester tester({.size = Size(40, 200), .devicePixelRatio = c.ratio});
+    auto controller = ScrollController::create();
+    tester.pumpWidget(c.make(controller, c.reverse));
+    controller->jumpTo(60.37);
+    tester.pump();
+    EXPECT_EQ(controller->offset(), 60.37);
+    double top = tester.getTopLeft(find::byKey(ValueKey("stripe2"))).dy;
+    EXPECT_NEAR(top, c.reverse ? 200 - 150 + 60.37 : 100 - 60.37, 1e-9) << "layout is not snapped";
+    // Each stripe edge falls between two device pixels: no row mixes red and blue.
+    for (int red : redColumn(tester.renderToImage(), 10)) EXPECT_TRUE(red == 0 || red == 255) << red;
+  }
 }
 
 }  // namespace
