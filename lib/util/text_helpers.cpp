@@ -48,7 +48,7 @@ std::vector<std::string_view> splitAtBlanks(std::string_view text) {
   return words;
 }
 
-// Dart's trim: Unicode White_Space and the byte-order mark.
+// The app's trim: Unicode White_Space and the byte-order mark.
 bool isTrimmable(char32_t cp) {
   return cp == 0xFEFF || u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE);
 }

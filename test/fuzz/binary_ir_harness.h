@@ -73,7 +73,7 @@ inline std::vector<std::string> binaryIrSeeds() {
     d.startDecorated({text("----|")}, "structured_message", 5, arena);
     auto indent = arena.checkoutIndentation();
     auto m = arena.checkoutMessage();
-    m->segments = {text("message 中文 👍🏽 file:///tmp/vexa/x.dart:1")};
+    m->segments = {text("message 中文 👍🏽 file:///tmp/vexa/x.src:1")};
     indent->children.push_back(std::move(m));
     d.writeNode(std::move(indent));
     d.endDecorated();

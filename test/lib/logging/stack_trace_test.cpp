@@ -32,8 +32,8 @@ TEST(StackTraceParser, ParsesEachFrameForm) {
       {"at app.js:1:2", "", "<anonymous>", "app.js", 1, 2, "<anonymous>"},
       {"foo@bundle:3:4", "", "foo", "bundle", 3, 4, "foo"},
       {"bundle.js:5:6", "", "<anonymous>", "bundle.js", 5, 6, "<anonymous>"},
-      {"packages/app/x.dart 12:3   Widget.build", "Widget", "build", "packages/app/x.dart", 12, 3, "Widget.build"},
-      {"packages/app/x.dart 12:3", "", "<anonymous>", "packages/app/x.dart", 12, 3, "<anonymous>"},
+      {"packages/app/x.src 12:3   Widget.build", "Widget", "build", "packages/app/x.src", 12, 3, "Widget.build"},
+      {"packages/app/x.src 12:3", "", "<anonymous>", "packages/app/x.src", 12, 3, "<anonymous>"},
       {"#2      Logger.logInternal (package:vexa/test_lib+0x1f2e:0)", "Logger", "logInternal",
        "package:vexa/test_lib+0x1f2e", 0, std::nullopt, "Logger.logInternal"},
   };

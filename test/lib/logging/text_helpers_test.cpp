@@ -66,9 +66,9 @@ TEST(ResolveFileUrisTest, ShortensPaths) {
   ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
   const std::string cwd = buffer;
   EXPECT_EQ(resolveFileUris("no uri here"), "no uri here");
-  EXPECT_EQ(resolveFileUris("at (file://" + cwd + "/lib/a.dart:3:4) done"), "at (lib/a.dart:3:4) done");
-  EXPECT_EQ(resolveFileUris("file:///elsewhere/pkgs/vexa/src/x.dart:1"), "src/x.dart:1");
-  EXPECT_EQ(resolveFileUris("file:///elsewhere/y.dart next"), "file:///elsewhere/y.dart next");
+  EXPECT_EQ(resolveFileUris("at (file://" + cwd + "/lib/a.src:3:4) done"), "at (lib/a.src:3:4) done");
+  EXPECT_EQ(resolveFileUris("file:///elsewhere/pkgs/vexa/src/x.src:1"), "src/x.src:1");
+  EXPECT_EQ(resolveFileUris("file:///elsewhere/y.src next"), "file:///elsewhere/y.src next");
   EXPECT_EQ(resolveFileUris("file:///tmp/%zz"), "file:///tmp/%zz");
   EXPECT_EQ(resolveFileUris("file://" + cwd + "/a%20b.txt"), "a b.txt");
   EXPECT_EQ(resolveFileUris("two file:///a/vexa/1 file:///b/vexa/2"), "two 1 2");

@@ -41,11 +41,11 @@ TEST(StructuredFormatterTest, RuledHeaderThenMessageErrorAndFrames) {
   LogEntry e = entry("hello world and more", "app.t");
   e.context = LogContextMap{{"k", 1}};
   e.error = std::make_exception_ptr(std::runtime_error("boom"));
-  e.stackFrames = std::vector<CallbackInfo>{CallbackInfo::fromMethodText("A.b", "lib/a.dart", 7, std::nullopt)};
+  e.stackFrames = std::vector<CallbackInfo>{CallbackInfo::fromMethodText("A.b", "lib/a.src", 7, std::nullopt)};
   const std::string header = "____12:00 [INFO] [app.t] [Foo.bar]";
   EXPECT_EQ(laidOut(StructuredFormatter(), e, 40),
             (Lines{header + rule(40 - header.size()), padded("----|hello world and more {\"k\":1}", 40),
-                   padded("----|Error: boom", 40), padded("----|at A.b (lib/a.dart:7)", 40)}));
+                   padded("----|Error: boom", 40), padded("----|at A.b (lib/a.src:7)", 40)}));
   // A wrapped message continues under five spaces.
   EXPECT_EQ(laidOut(StructuredFormatter({LogMetadata::logger}), entry("aaaa bbbb cccc dddd", "a"), 17),
             (Lines{"____[INFO] [a]" + rule(3), padded("----|aaaa bbbb", 17), padded("     cccc dddd", 17)}));
