@@ -156,7 +156,8 @@ TEST_F(ImageWidgetTest, WhileLoadingAnEmptyBoxThenTheImageDecodedAtItsDecodeSize
   EXPECT_EQ(tester.getSize(find::byType<RawImage>()), Size(50, 40));
   gated->open();
   finishImageLoads(tester);
-  const Image& shown = tester.widget<RawImage>(find::byType<RawImage>()).args.image;
+  // A copy: the widget holding it goes at the next pump.
+  Image shown = tester.widget<RawImage>(find::byType<RawImage>()).args.image;
   EXPECT_EQ(shown.width(), 100);
   EXPECT_EQ(shown.height(), 75);
 
