@@ -25,6 +25,7 @@ std::filesystem::path defaultDataDirectory() { return homeDirectory() / ".local"
 
 rt::Future<std::exception_ptr> startApp() {
   host::installAssetIssueLogging();
+  host::installSvgWarningLogging();
   direra::DireraMainOptions options{.environmentFile = defaultEnvironmentFile(), .dataDirectory = defaultDataDirectory()};
   if (auto arguments = host::launchArguments()) {
     if (auto dir = arguments->value(kDataDirectoryArgument); dir && !dir->empty()) options.dataDirectory = *dir;

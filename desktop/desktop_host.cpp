@@ -8,6 +8,7 @@
 
 #include "lib/channels/host_api_types.h"
 #include "lib/logging/log.h"
+#include "platform/ui/svg/svg_warnings.h"
 #include "platform/ui/services/asset_bundle.h"
 
 namespace host {
@@ -360,6 +361,10 @@ std::optional<OpenFilesSnapshot> readOpenFilesSnapshot() {
 std::function<void(const std::string&)> installAssetIssueLogging() {
   // The Logger is safe from any thread, and an image decoded on a worker may report from there.
   return ui::setAssetIssueReporter([](const std::string& message) { direra::Logger::w(message, "Assets"); });
+}
+
+std::function<void(const std::string&)> installSvgWarningLogging() {
+  return ui::svg::setSvgWarningReporter([](const std::string& message) { direra::Logger::w(message, "Svg"); });
 }
 
 }  // namespace host

@@ -145,5 +145,7 @@ std::optional<OpenFilesSnapshot> readOpenFilesSnapshot();
 // Sends the toolkit's asset issues (a missing or refused asset, reported once per key) to the app's Logger as
 // warnings tagged "Assets". Returns the reporter it replaced.
 std::function<void(const std::string&)> installAssetIssueLogging();
+// The same for the warnings of vector images (skipped features, cut hostile input), tagged "Svg".
+std::function<void(const std::string&)> installSvgWarningLogging();
 
 }  // namespace host

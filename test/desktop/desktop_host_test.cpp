@@ -6,6 +6,8 @@
 
 #include "lib/channels/host_api_types.h"
 #include "platform/ui/services/asset_bundle.h"
+#include "platform/ui/svg/svg_document.h"
+#include "platform/ui/svg/svg_warnings.h"
 #include "test/support/fake_async.h"
 #include "test/support/log_capture.h"
 
@@ -180,6 +182,19 @@ TEST(AssetIssueLogging, AMissingAssetIsOneWarningThroughTheAppLogger) {
   for (int i = 0; i < 3; ++i) ui::reportAssetIssueOnce("asset:assets/gone.png", "Missing asset assets/gone.png");
   ui::setAssetIssueReporter(previous);
   auto records = capture.handler->recordsContaining("Missing asset assets/gone.png");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].level, direra::vexa::LogLevel::warning);
+}
+
+TEST(AssetIssueLogging, VectorImageWarningsGoThroughTheAppLogger) {
+  direra::test_support::LogCapture capture;
+  auto previous = installSvgWarningLogging();
+  auto document = ui::svg::SvgDocument::parse(
+      std::string_view(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><text>hi</text></svg>)"));
+  document->toPicture();
+  ui::svg::setSvgWarningReporter(previous);
+  ASSERT_FALSE(document->warnings().empty());
+  auto records = capture.handler->recordsContaining(document->warnings().front());
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].level, direra::vexa::LogLevel::warning);
 }
