@@ -124,6 +124,11 @@ class ScriptedLaunchNeighbours final : public AccountService,
 
   std::map<std::string, LaunchCallScript> scripts;
 
+  // Lets every hanging call finish, so a test can end without coroutines that wait forever on this double.
+  void releaseHangs() {
+    if (!_never.isCompleted()) _never.complete();
+  }
+
  protected:
   rt::Future<void> launchCall(std::string_view name) override {
     calls.emplace_back(name);

@@ -122,6 +122,8 @@ class LaunchSequenceTest : public HiveTest {
     arguments.set(false);
   }
   void TearDown() override {
+    neighbours->releaseHangs();
+    fa.runUntilIdle();
     recorder->finish();
     AppInitStepRecorder::clearCurrentForTesting();
     resetLocalStoresGateForTesting();
